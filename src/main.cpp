@@ -3,7 +3,10 @@
 // the outputs and then compiles the input files. Every run ends in raus.
 #include <cstring>
 
+#include "machines/jrisc/machine.h"
 #include "main.h"
+#include "preprocessor/preprocessor.h"
+#include "tarn.h"
 
 namespace {
 
@@ -79,6 +82,7 @@ void derive_modes() {
     clist_copy_pointer = value_of(SLOT_CLIST_COPY_STACK);
   }
   if (opt_speed) clist_copy_pointer = 256;
+  keep_bodies = whole_program;
 }
 
 void refuse_ecpp() {
@@ -112,17 +116,17 @@ void apply_after_codegen() {
 
 // The register table as the target set it up, before the non-optimizing
 // mode took away the registers only the allocator may use.
-int saved_reg_availability[CG_REGISTERS + 1];
+int saved_reg_availability[MAXR + 1];
 
 void adjust_target_tables() {
   if (!(opt_bits & 2)) {
-    for (int r = 0; r <= CG_REGISTERS; r++) {
+    for (int r = 0; r <= MAXR; r++) {
       saved_reg_availability[r] = reg_availability[r];
       if (reg_availability[r] == 2) reg_availability[r] = 0;
     }
   }
-  if (stack_arg_align == 0) stack_arg_align = param_offset_base;
-  for (int t = 0; t < TYPE_CODES; t++)
+  if (stack_align == 0) stack_align = param_offset_base;
+  for (int t = 0; t <= MAX_TYPE; t++)
     if (type_aligns[t] == 0) type_aligns[t] = 1;
   if (no_multiple_ccs) multiple_ccs = false;
 }
@@ -171,7 +175,7 @@ void apply_settings(int inputs) {
   derive_dialect();
   derive_opt_bits();
   if (option_given(SLOT_MISRA)) misra_select(value_of(SLOT_MISRA));
-  if (hash_size > 0) create_ext_hash(hash_size);
+  if (hash_size > 0) create_hash_table(static_cast<size_t>(hash_size));
   derive_modes();
   refuse_ecpp();
   if (c99) {
@@ -182,6 +186,7 @@ void apply_settings(int inputs) {
   if (!cg_init()) abort_startup();
   apply_after_codegen();
   adjust_target_tables();
+  asm_init();
   open_outputs();
   pp_init();
   open_cmd_list();

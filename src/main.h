@@ -177,7 +177,6 @@ extern long coloring;            // -coloring
 extern long disable_bits;        // -disable: optimizations switched off
 
 extern bool noasm;               // -noasm: no assembly output
-extern bool no_inline_peephole;  // -no-inline-peephole
 extern bool final_roots;         // -final: only main and entries are roots
 extern bool pp_echo;             // -E: write preprocessed tokens
 extern bool dontkeep_initialized_data;  // -dontkeep-initialized-data
@@ -191,8 +190,6 @@ extern bool opt_size;            // -size
 extern bool unroll_all;          // -unroll-all
 extern bool debug_info;          // -g
 extern bool wpo;                 // -wpo: write a token file
-extern bool dmalloc;             // -dmalloc: traced allocation
-extern bool short_push;          // -short-push
 extern bool unsigned_char;       // -unsigned-char
 extern bool opencl;              // -opencl
 extern bool no_include_stack;    // -no-include-stack
@@ -233,9 +230,6 @@ void discard_main_output();  // removes the partial `out` of a failed run
 [[noreturn]] void abort_startup();  // start-up failure: status 1 at once
 void reserve_reg_option(const char *rest);  // -reserve-reg handler
 
-// Offers an included file to the dependency line; `quoted` for "..." includes.
-void add_dependency(const char *name, bool quoted);
-
 // The compiler's process entry: runs the whole compilation and never returns.
 [[noreturn]] void tarn_main(int argc, char **argv);
 
@@ -251,8 +245,8 @@ void misradontwarn_option(const char *rest);
 void misra_select(long year);  // -misra=year
 
 // ---------------------------------------------------------------------------
-// Calls into areas that have not landed yet (temporary definitions in
-// src/pending_<area>.cpp); each moves to its owner's header when it lands.
+// Calls into areas whose headers have not landed yet (temporary definitions
+// in src/pending_<area>.cpp); each moves to its owner's header when it lands.
 
 // Code generator (target).
 bool cg_init();                            // start-up; false on failure
@@ -261,31 +255,13 @@ extern Option cg_options[CG_OPTION_SLOTS];  // its option table
 extern const char *const cg_predefined_macros[];  // ends in an empty entry
 void cg_debug_start(FILE *f);              // -g hooks
 void cg_debug_end(FILE *f);
-void cg_end_file(FILE *f);                 // end of the output file
-extern const char *const reg_names[];      // register names 0..96
-extern int reg_availability[];             // by register number; 1 = reserved
-constexpr int CG_REGISTERS = 96;
-extern long stack_arg_align;               // stack-argument alignment
-extern long param_offset_base;             // parameter-offset base
+void cg_end_file(FILE *f);                 // end of the output file (may be none)
+extern int reg_availability[];             // by register number 0..MAXR; 1 = reserved
+extern int64_t param_offset_base;          // parameter-offset base
 extern bool multiple_ccs;                  // multiple condition-code registers
-extern long type_aligns[];                 // alignment by type code
-constexpr int TYPE_CODES = 18;             // type codes 0..17
 
-// Preprocessor (pp) and the parser's token layer.
-void pp_init();                                   // once per run
-void pp_start(FILE *f, const char *name, uint32_t flags);  // per input file
-void pp_argument(const char *arg);                // one -D.../-I... argument
-void pp_predefine(const char *text);              // "name=value" definition
-void pp_end();                                    // release per-file state
-void tokens_start_unit();  // take the file name, reset counters, first token
-
-// Core.
-void create_ext_hash(long buckets);
-extern int nesting_level;  // -1 outside any block
-void enter_block();
-void leave_block();
-extern bool leaving_block;  // a level is being left
-void asm_flush(FILE *f);
+// Core: set while leave_block runs, so that raus does not re-enter it.
+extern bool leaving_block;
 
 // Front end: the translation-unit loop over external declarations.
 void translation_unit();

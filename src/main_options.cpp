@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machines/jrisc/machine.h"
 #include "main.h"
+#include "tarn.h"
 
 namespace {
 
@@ -163,7 +165,7 @@ void reserve_reg_option(const char *rest) {
     return;
   }
   const char *name = rest + 1;
-  for (int r = 1; r <= CG_REGISTERS; r++) {
+  for (int r = 1; r <= MAXR; r++) {
     if (std::strcmp(reg_names[r], name) != 0) continue;
     reg_availability[r] = 1;
     return;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "main.h"
+#include "tarn.h"
 
 namespace {
 

@@ -22,7 +22,6 @@ long coloring;
 long disable_bits;
 
 bool noasm;
-bool no_inline_peephole;
 bool final_roots;
 bool pp_echo;
 bool dontkeep_initialized_data;
@@ -36,8 +35,6 @@ bool opt_size;
 bool unroll_all;
 bool debug_info;
 bool wpo;
-bool dmalloc;
-bool short_push;
 bool unsigned_char;
 bool opencl;
 bool no_include_stack;

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "main.h"
+#include "preprocessor/preprocessor.h"
+#include "tarn.h"
+#include "tokens.h"
 
 namespace {
 
@@ -27,9 +30,6 @@ const char *const predefined_macros[] = {
     "__stack2(x)=__vattr(__str(stack2(x)))",
     "__noinline=__vattr(\"noinline()\")",
 };
-
-// Names already written to a dependency line in this run.
-std::vector<std::string> written_dependencies;
 
 // Names read from the -cmd list; they must outlive their unit because
 // messages and the preprocessor keep pointers to them.
@@ -83,14 +83,14 @@ void write_dependency_target() {
 void start_preprocessor(FILE *f, int argc, char **argv) {
   bool misra = misra_active;
   misra_active = false;
-  pp_start(f, input_name, pp_flags);
+  pp_start_file(f, input_name, pp_flags);
   for (int i = 1; i < argc; i++)
-    if (argv[i][0] == '-' && (argv[i][1] == 'D' || argv[i][1] == 'I')) pp_argument(argv[i]);
-  for (const char *const *m = cg_predefined_macros; **m; m++) pp_predefine(*m);
-  for (const char *m : predefined_macros) pp_predefine(m);
-  if (c99) pp_predefine("__STDC_VERSION__=199901L");
-  if (opt_speed) pp_predefine("__OPTSPEED__");
-  if (opt_size) pp_predefine("__OPTSIZE__");
+    if (argv[i][0] == '-' && (argv[i][1] == 'D' || argv[i][1] == 'I')) pp_apply_option(argv[i]);
+  for (const char *const *m = cg_predefined_macros; **m; m++) define_option(*m);
+  for (const char *m : predefined_macros) define_option(m);
+  if (c99) define_option("__STDC_VERSION__=199901L");
+  if (opt_speed) define_option("__OPTSPEED__");
+  if (opt_size) define_option("__OPTSIZE__");
   misra_active = misra;
 }
 
@@ -105,7 +105,7 @@ void close_unit(FILE *f) {
     std::fclose(deps_out);
   }
   deps_out = nullptr;
-  pp_end();
+  pp_end_file();
 }
 
 void compile_unit(int argc, char **argv) {
@@ -119,7 +119,7 @@ void compile_unit(int argc, char **argv) {
   if (deps) write_dependency_target();
   if (pp_echo) pp_out = open_output(input_name, "i");
   if (!tokens) start_preprocessor(f, argc, argv);
-  tokens_start_unit();
+  tokens_start_file();
   enter_block();
   translation_unit();
   close_unit(f);
@@ -137,12 +137,4 @@ void compile_inputs(int argc, char **argv, const std::vector<char> &is_input) {
     input_name = name;
     compile_unit(argc, argv);
   }
-}
-
-void add_dependency(const char *name, bool quoted) {
-  if (!deps_out || !*name || !(quoted || deps_for_libs)) return;
-  for (const std::string &w : written_dependencies)
-    if (w == name) return;
-  written_dependencies.emplace_back(name);
-  std::fprintf(deps_out, " %s", name);
 }

@@ -1,9 +1,10 @@
 // Temporary: replaced when pp lands.
-#include "main.h"
+#include "preprocessor/preprocessor.h"
+#include "tokens.h"
 
 void pp_init() {}
-void pp_start(FILE *, const char *, uint32_t) {}
-void pp_argument(const char *) {}
-void pp_predefine(const char *) {}
-void pp_end() {}
-void tokens_start_unit() {}
+void pp_start_file(FILE *, const char *, unsigned long) {}
+void pp_apply_option(const char *) {}
+void define_option(const char *) {}
+void pp_end_file() {}
+void tokens_start_file() {}
