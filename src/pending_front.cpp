@@ -1,4 +1,0 @@
-// Temporary: replaced when front lands.
-#include "main.h"
-
-void translation_unit() {}
