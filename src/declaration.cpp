@@ -170,7 +170,7 @@ Parameter parameter() {
     p.named = true;
     p.member.name = pool_at_file_scope(tk_text());
     p.member.type = new_type(INT);
-    p.member.storage_class = AUTO;
+    p.member.storage_class = 0;  // no type given: an identifier-list entry
     advance();
     return p;
   }

@@ -9,6 +9,9 @@
 
 #include "tarn.h"
 
+// Consumes the ';' that ends a declaration (the declaration is complete
+// before the token after it is read).
+void finish_declaration();
 // Parses external declarations until the end of the input.
 void translation_unit();
 
@@ -65,6 +68,9 @@ extern int open_parameter_level;
 // A function definition: the declarator of `fn` left its parameter level
 // open and the current token follows the declarator.
 void function_definition(Var *fn, const DeclAttributes &attrs);
+// Consumes the ';' that ends a declaration (the declaration is complete
+// before the token after it is read).
+void finish_declaration();
 // Parses external declarations until the end of the input (the loop of
 // translation_unit, which then ends the run).
 void external_declarations();

@@ -79,11 +79,13 @@ void skip_body() {
     return;
   }
   int depth = 1;
-  while (!at_end() && depth > 0) {
+  while (!at_end()) {
     if (tk() == TK_LBRACE) depth++;
-    if (tk() == TK_RBRACE) depth--;
+    if (tk() == TK_RBRACE && --depth == 0) break;
     advance();
   }
+  between_declarations = true;
+  accept(TK_RBRACE);
 }
 
 }  // namespace

@@ -12,6 +12,13 @@
 #include "tokens.h"
 #include "type_expr.h"
 
+// Consumes the ';' that ends a declaration. The input may end right after
+// it, so the declaration counts as complete before the next token is read.
+void finish_declaration() {
+  between_declarations = true;
+  advance();
+}
+
 namespace {
 
 bool is_function(const Type *t) { return t && (t->flags & NQ) == FUNCTION; }
@@ -25,7 +32,7 @@ void skip_declaration() {
   while (!at_end()) {
     int k = tk();
     if (k == TK_SEMICOLON && depth == 0) {
-      advance();
+      finish_declaration();
       return;
     }
     if (k == TK_LBRACE) depth++;
@@ -63,7 +70,7 @@ bool declaration_defaults(DeclContext &d) {
     if (!a.any_specifier) report(369);  // fatal
     int c = d.base ? d.base->flags & NQ : 0;
     if (a.storage_class || (c != STRUCT && c != UNION && c != INT)) report(36);
-    advance();
+    finish_declaration();
     return false;
   }
   if (!a.any_specifier && nesting_level >= 2) report(365);  // fatal
@@ -132,6 +139,19 @@ void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a) {
     t = nullptr;
   }
   if (sc != EXTERN && !is_function(v->type)) v->flags |= VAR_TENTATIVE;
+}
+
+// A declaration (not a definition) whose parameter list names parameters
+// without types keeps no parameter list.
+void drop_untyped_prototype(Var *v) {
+  if (!v || !is_function(v->type) || !v->type->members) return;
+  StructDecl *d = v->type->members;
+  for (int i = 0; i < d->count; i++) {
+    if (d->members[i].storage_class != 0) continue;
+    report(126);
+    v->type->members = nullptr;
+    return;
+  }
 }
 
 void mark_defined(Var *v) {
@@ -276,7 +296,11 @@ void var_declaration() {
   } else {
     close_parameter_level();
     if (d.implicit_int) report(125);
-    expect(TK_SEMICOLON, 54);
+    drop_untyped_prototype(last);
+    if (tk() == TK_SEMICOLON)
+      finish_declaration();
+    else
+      report(54);
   }
   between_declarations = true;
 }
