@@ -306,6 +306,7 @@ void var_declaration() {
 }
 
 void external_declarations() {
+  skip();
   while (!at_end()) {
     long before = token_count;
     const char *text_before = token.text;
