@@ -74,10 +74,8 @@ class Unit {
     while (!at_end() && !(tk() == TK_BUNCH && std::string(tk_text()) == "@")) var_declaration();
     if (!at_end()) {
       advance();
-      between_declarations = false;
       node_ = expression();
       checked_ = type_expression(node_, nullptr);
-      between_declarations = true;
     }
     err = testing::internal::GetCapturedStderr();
     msgs = message_numbers(err);
