@@ -306,7 +306,7 @@ Type *declarator(Type *base) {
     splice(placeholder, declarator_suffixes(base));
     return inner;
   }
-  if (tk() == TK_NAME && !is_declaration_start(false)) {
+  if (tk() == TK_NAME) {
     current_name = tk_text();
     advance();
   }

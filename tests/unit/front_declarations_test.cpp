@@ -195,7 +195,7 @@ TEST(FrontDeclarations, AnonymousMembersInC11) {
   EXPECT_TRUE(u.msgs.empty()) << u.err;
   ASSERT_NE(u.expr(), nullptr);
   EXPECT_EQ(fronttest::int_value(u.expr()), 4);
-  Unit dup("struct s { int i; union { int i; }; };", d);
+  Unit dup("struct s { union { int i; }; int i; };", d);
   EXPECT_EQ(dup.msgs, std::vector<int>{16});
 }
 
