@@ -35,7 +35,7 @@ struct Dialect {
 
 inline std::vector<int> message_numbers(const std::string &err) {
   std::vector<int> out;
-  static const std::regex re("(?:error|warning) ([0-9]+) in line");
+  static const std::regex re("(?:error|warning) ([0-9]+)(?: in |:)");
   for (auto it = std::sregex_iterator(err.begin(), err.end(), re); it != std::sregex_iterator();
        ++it)
     out.push_back(std::stoi((*it)[1]));
