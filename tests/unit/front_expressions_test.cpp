@@ -142,11 +142,13 @@ TEST(FrontExpressions, Simplifications) {
     ASSERT_NE(u.expr(), nullptr) << u.err;
     EXPECT_EQ(tree_text(u.expr()), tree);
   }
-  Dialect fp;
-  fp.fp_associative = true;
-  Unit u(std::string(decls) + "@d + 3.0 + 5.0", fp);
-  EXPECT_EQ(tree_text(u.expr()),
-            "add : double\n  identifier <d> lvalue : double\n  constant value=8 : double\n");
+  {
+    Dialect fp;
+    fp.fp_associative = true;
+    Unit u(std::string(decls) + "@d + 3.0 + 5.0", fp);
+    EXPECT_EQ(tree_text(u.expr()),
+              "add : double\n  identifier <d> lvalue : double\n  constant value=8 : double\n");
+  }
   Unit z(std::string(decls) + "@i / 0");
   EXPECT_EQ(z.msgs, std::vector<int>{84});
   EXPECT_EQ(node_kind(z.expr()), CONSTANT);
