@@ -12,6 +12,9 @@
 // Consumes the ';' that ends a declaration (the declaration is complete
 // before the token after it is read).
 void finish_declaration();
+// Installs the front end's hooks into the scope tables (initializer lists
+// are released with their Vars).
+void front_start_unit();
 // Parses external declarations until the end of the input.
 void translation_unit();
 
@@ -71,6 +74,9 @@ void function_definition(Var *fn, const DeclAttributes &attrs);
 // Consumes the ';' that ends a declaration (the declaration is complete
 // before the token after it is read).
 void finish_declaration();
+// Installs the front end's hooks into the scope tables (initializer lists
+// are released with their Vars).
+void front_start_unit();
 // Parses external declarations until the end of the input (the loop of
 // translation_unit, which then ends the run).
 void external_declarations();

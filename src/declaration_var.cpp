@@ -305,7 +305,10 @@ void var_declaration() {
   between_declarations = true;
 }
 
+void front_start_unit() { scope_hooks.free_clist = free_clist; }
+
 void external_declarations() {
+  front_start_unit();
   skip();
   while (!at_end()) {
     long before = token_count;

@@ -68,6 +68,7 @@ class Unit {
     pp_init();
     pp_start_file(file_, path.c_str(), d.c99 ? C99_FLAGS : 0x5900F);
     tokens_start_file();
+    front_start_unit();
     enter_block();
     for (int i = 0; i < d.block_levels; i++) enter_block();
     skip();
