@@ -111,8 +111,7 @@ static void declare_support_functions() {
     for (const char *suffix : suffixes) {
       char name[32];
       snprintf(name, sizeof name, "%s%s", base, suffix);
-      Var *v = declare_support_function(add_string(name), type, type, reg1, type,
-                                        reg1 + 1, true, nullptr);
+      Var *v = declare_support_function(name, type, type, reg1, type, reg1 + 1, true, nullptr);
       v->flags |= VAR_LIBCALL;
     }
   }
