@@ -108,6 +108,18 @@ TEST(SchedOrder, WindowHoldsAtMost128Instructions) {
   EXPECT_EQ(schedule_text(chain_then_load(128) + load), chain_then_load(128) + load);
 }
 
+TEST(SchedOrder, FullWindowIsAnnounced) {
+  SchedRun run;
+  run.debug = DEBUG_BARRIERS;
+  run.trace = std::tmpfile();
+  schedule_text(chain_then_load(128) + "\tload\t(r2),r3\n", &run);
+  std::rewind(run.trace);
+  char buf[256] = {};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, run.trace);
+  std::fclose(run.trace);
+  EXPECT_EQ(std::string(buf, n), "MAX_INS reached: \taddqt\t1,r1 ;128\n");
+}
+
 // A comment of exactly one read piece followed on the same line by an
 // instruction: read in pieces, the instruction would move onto other lines.
 TEST(SchedOrder, LongLinesStayWhole) {
