@@ -167,7 +167,7 @@ void open_cmd_list() {
 
 }  // namespace
 
-void apply_settings(int inputs) {
+void derive_settings(int inputs) {
   if (!option_given(SLOT_QUIET)) print_banner();
   debug_flags = value_of(SLOT_DEBUG);
   derive_pp_flags();
@@ -183,6 +183,9 @@ void apply_settings(int inputs) {
     pp_flags |= 0x2100;
   }
   check_input_count(inputs);
+}
+
+void start_compiler() {
   if (!cg_init()) abort_startup();
   apply_after_codegen();
   adjust_target_tables();
@@ -213,7 +216,8 @@ int scan_command_line(int argc, char **argv, std::vector<char> &is_input) {
 void tarn_main(int argc, char **argv) {
   std::vector<char> is_input;
   int inputs = scan_command_line(argc, argv, is_input);
-  apply_settings(inputs);
+  derive_settings(inputs);
+  start_compiler();
   compile_inputs(argc, argv, is_input);
   raus();
 }

@@ -74,6 +74,7 @@ extern const int message_entries;
 
 // Run-wide reporting state.
 extern int errors;                          // counted errors so far
+extern bool fatal_reported;  // a fatal message ended the run: status 1 even uncounted
 extern long max_errors;                     // -maxerrors; 0 = no limit
 extern const char *current_function_name;  // for MSG_AT_FUNCTION messages
 // The IC being processed by the optimizer or the code generator, for
@@ -223,8 +224,10 @@ std::vector<char> output_name(const char *name, const char *ext);
 FILE *open_output(const char *name, const char *ext);
 
 // The driver's own stages, in the order of a run.
-void apply_settings(int inputs);  // settings steps after the scan
+void derive_settings(int inputs);  // the settings up to the input count check
+void start_compiler();  // code generator, target tables, outputs, preprocessor
 void compile_inputs(int argc, char **argv, const std::vector<char> &is_input);
+bool detect_token_file(FILE *f);  // first byte 0: checks the magic, sets token_in
 bool open_main_output(const char *name, const char *ext);  // opens `out`
 void discard_main_output();  // removes the partial `out` of a failed run
 [[noreturn]] void abort_startup();  // start-up failure: status 1 at once

@@ -14,6 +14,7 @@ int errors;
 long max_errors = 10;
 const char *current_function_name = "shouldn't happen!";
 MessageIC message_ic;
+bool fatal_reported;
 
 namespace {
 
@@ -112,6 +113,7 @@ void vreport(int msg, va_list ap) {
     std::fprintf(stderr, "warning %d treated as error [-warnings-as-errors]\n", msg);
   if ((flags & MSG_ERROR) || v.warning_as_error) count_error(flags);
   if (flags & MSG_FATAL) {
+    fatal_reported = true;
     std::fputs("aborting...\n", stderr);
     if (!exiting) raus();
   }
