@@ -67,7 +67,7 @@ void derive_dialect() {
 void derive_opt_bits() {
   opt_bits = value_of(SLOT_O);
   if (opt_bits >= 2 && opt_bits <= 9)
-    report(372, static_cast<int>(opt_bits), static_cast<int>(opt_bits));
+    report(372, message_int(opt_bits), message_int(opt_bits));
   if (opt_bits & 0x4000) whole_program = true;
 }
 
@@ -83,6 +83,7 @@ void derive_modes() {
   }
   if (opt_speed) clist_copy_pointer = 256;
   keep_bodies = whole_program;
+  asm_disabled = wpo;
 }
 
 void refuse_ecpp() {
@@ -219,5 +220,6 @@ void tarn_main(int argc, char **argv) {
   derive_settings(inputs);
   start_compiler();
   compile_inputs(argc, argv, is_input);
+  // Cross-module generation after the last input joins here.
   raus();
 }

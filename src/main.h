@@ -95,6 +95,10 @@ void warning_push(long msg, bool off);
 void warning_pop();
 // C99 mode makes a few messages required and on.
 void c99_message_flags();
+// A user's number as the int a message prints, saturated instead of wrapped.
+inline int message_int(long long n) {
+  return n > 2147483647 ? 2147483647 : n < -2147483647 - 1 ? -2147483647 - 1 : static_cast<int>(n);
+}
 // Index of the entry whose text is `text`, or -1.
 int message_by_text(const char *text);
 

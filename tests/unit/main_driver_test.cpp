@@ -78,6 +78,30 @@ TEST_F(Driver, ScanMarksInputsAndTakesValues) {
   EXPECT_EQ(marks, (std::vector<char>{0, 0, 0, 1, 0, 0, 0, 0}));
 }
 
+std::string handled;
+void record_rest(const char *rest) { handled += std::string("[") + rest + "]"; }
+
+TEST_F(Driver, SharedMatchingRules) {
+  Option table[4] = {{"sp", OPT_VALUE, {}}, {"no-peephole", 0, {}}, {"hook", OPT_HANDLER, {}}, {}};
+  table[2].value.handler = record_rest;
+  std::vector<std::string> args = {"tarn", "-spx", "-sp=27", "-no-peephole=on", "-hook",
+                                   "-hook=a=b", "-sp=3"};
+  std::vector<char *> av;
+  for (std::string &a : args) av.push_back(a.data());
+  int argc = static_cast<int>(av.size());
+  int i = 1;
+  EXPECT_FALSE(scan_option(table, 4, argc, av.data(), i));
+  for (i = 2; i < 6; i++) EXPECT_TRUE(scan_option(table, 4, argc, av.data(), i)) << i;
+  EXPECT_EQ(table[0].value.number, 27);
+  EXPECT_TRUE(table[1].kind & OPT_SET);
+  EXPECT_EQ(handled, "[][=a=b]");  // handlers may be given more than once
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(scan_option(table, 4, argc, av.data(), i));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "warning 2: Flag <-sp=3> specified more than once\n");
+  EXPECT_EQ(table[0].value.number, 27);
+}
+
 TEST_F(Driver, FirstValueWins) {
   testing::internal::CaptureStderr();
   scan({"-O=1", "-O=3"});
