@@ -6,6 +6,7 @@ bool dmalloc;
 bool short_push;
 bool no_inline_peephole;
 bool keep_bodies;
+bool asm_disabled;
 int nesting_level = -1;
 void create_hash_table(size_t) {}
 void enter_block() { nesting_level++; }

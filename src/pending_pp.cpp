@@ -8,3 +8,4 @@ void pp_apply_option(const char *) {}
 void define_option(const char *) {}
 void pp_end_file() {}
 void tokens_start_file() {}
+int advance_token() { return 1; }
