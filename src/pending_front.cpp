@@ -1,0 +1,4 @@
+// Temporary: replaced when front lands.
+#include "main.h"
+
+void translation_unit() {}
