@@ -10,14 +10,6 @@
 #include "main.h"
 #include "tokens.h"
 
-// Driver settings read here.
-extern long debug_flags;
-extern bool c99;
-extern bool deps_for_libs;
-extern FILE *pp_out;
-extern FILE *deps_out;
-extern bool between_declarations;
-
 Token token;
 const char *token_file = "";
 bool end_of_input = false;
