@@ -149,7 +149,7 @@ void vreport_text(long line, const char *text, va_list ap) {
   unknown_text(text);
 }
 
-uint32_t unswitchable = MSG_REQUIRED | MSG_FATAL;
+constexpr uint32_t unswitchable = MSG_REQUIRED | MSG_FATAL;
 
 // Reads the message number at `p`; a number the user may not name is message
 // 159 and false (the report ends the run unless raus is already running).
