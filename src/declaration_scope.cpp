@@ -524,6 +524,10 @@ void close_unit() {
 
 }  // namespace
 
+// Set while a level is being left, so that raus, entered from a fatal message
+// raised meanwhile, does not leave it again.
+bool leaving_block;
+
 void leave_block() {
   int n = nesting_level;
   if (scope_hooks.forget_save_slots) scope_hooks.forget_save_slots(n);
@@ -532,12 +536,14 @@ void leave_block() {
     return;
   }
   Level &level = levels[n];
+  leaving_block = true;
   if (level.vla.saved_sp && scope_hooks.vla_leave) scope_hooks.vla_leave(n);
   clear_vla(level.vla);
   if (n > 0) splice_level(merged, level);
   if (n == 1) close_function();
   if (n == 0) close_unit();
   nesting_level--;
+  leaving_block = false;
 }
 
 void reset_scopes() {
