@@ -84,12 +84,6 @@ void external_declarations();
 // Set by the statement layer while it parses a for-statement header.
 extern bool in_for_header;
 
-// Temporary: declared by the target's header once it lands (same
-// declarations), defined in pending_target.cpp until then.
-constexpr int ATTR_KEYWORD_COUNT = 7;
-extern const char *const attr_keywords[ATTR_KEYWORD_COUNT];
-bool reg_fits_type(int reg, int type);
-
 // --- Initializer lists ----------------------------------------------------
 // One element of an initializer list: a leaf holds a constant (`value`) or an
 // expression (`tree`); a list element holds its index and the initializer of
