@@ -15,7 +15,8 @@ void finish_declaration();
 // Installs the front end's hooks into the scope tables (initializer lists
 // are released with their Vars).
 void front_start_unit();
-// Parses external declarations until the end of the input.
+// Parses external declarations until the end of the input; the driver
+// then closes the unit.
 void translation_unit();
 
 // What parsing declaration specifiers yields besides the base type; one
@@ -77,8 +78,7 @@ void finish_declaration();
 // Installs the front end's hooks into the scope tables (initializer lists
 // are released with their Vars).
 void front_start_unit();
-// Parses external declarations until the end of the input (the loop of
-// translation_unit, which then ends the run).
+// Parses external declarations until the end of the input.
 void external_declarations();
 
 // Set by the statement layer while it parses a for-statement header.

@@ -319,7 +319,5 @@ void external_declarations() {
   }
 }
 
-void translation_unit() {
-  external_declarations();
-  if (!whole_program) raus();
-}
+// The driver ends the run (or starts the next unit) when this returns.
+void translation_unit() { external_declarations(); }
