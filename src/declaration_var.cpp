@@ -67,7 +67,7 @@ bool declaration_defaults(DeclContext &d) {
     a.storage_class = AUTO;
   }
   if (tk() == TK_SEMICOLON) {
-    if (!a.any_specifier) report(369);  // fatal
+    if (!a.any_specifier) report(0);  // fatal
     int c = d.base ? d.base->flags & NQ : 0;
     if (a.storage_class || (c != STRUCT && c != UNION && c != INT)) report(36);
     finish_declaration();
@@ -292,7 +292,9 @@ void var_declaration() {
     skip_declaration();
   } else if (is_function(last_type) && declarators == 1 && tk() != TK_SEMICOLON &&
              !(last->fi && last->fi->inline_asm)) {
-    function_definition(last, d.attrs);
+    DeclAttributes written = d.attrs;
+    written.storage_class = d.given_sc;
+    function_definition(last, written);
   } else {
     close_parameter_level();
     if (d.implicit_int) report(125);
