@@ -326,6 +326,7 @@ Type *declarator(Type *base) {
     return inner;
   }
   if (tk() == TK_NAME) {
+    if (is_keyword(tk_text())) report(216, tk_text());
     current_name = tk_text();
     advance();
   }

@@ -227,14 +227,42 @@ void no_initializer(Var *v, int sc) {
 
 // init-declarator := declarator [ '=' initializer ]
 // Returns false when the declaration was abandoned.
+// A parameter level stays open only when a function body can follow.
+void close_unless_body_follows() {
+  if (open_parameter_level < 0) return;
+  if (tk() == TK_LBRACE || is_declaration_start(false)) return;
+  close_parameter_level();
+}
+
+// Makes the declaration's own level current while its name is entered,
+// even when a function declarator left its parameter level open.
+struct AtLevel {
+  int saved;
+  explicit AtLevel(int level) : saved(nesting_level) { nesting_level = level; }
+  ~AtLevel() { nesting_level = saved; }
+};
+
+// In cross-module mode an extern declaration takes over the record of an
+// earlier unit.
+Var *earlier_unit_record(const std::string &name, int sc) {
+  if (!whole_program || sc != EXTERN) return nullptr;
+  Var *v = find_ext_var(name.c_str());
+  if (!v || !(v->flags & VAR_OTHER_UNIT)) return nullptr;
+  v->flags &= ~VAR_OTHER_UNIT;
+  return v;
+}
+
 bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   current_name.clear();
+  int level = nesting_level;
   Type *t = declarator(copy_type(d.base));
+  close_unless_body_follows();
   if (current_name.empty()) {
     report(36);
     freetyp(t);
     return false;
   }
+  AtLevel at(level);
   std::string name = current_name;
   const DeclAttributes &a = d.attrs;
   int sc = a.storage_class;
@@ -242,6 +270,7 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   if (is_function(t) && sc != STATIC && sc != TYPEDEF) sc = EXTERN;
   if (a.is_inline && !is_function(t)) report(301);
   Var *v = find_var(masked(name, a.mask).c_str(), nesting_level);
+  if (!v) v = earlier_unit_record(masked(name, a.mask), sc);
   bool found = v != nullptr;
   if (found)
     redeclaration(v, t, sc, a);
