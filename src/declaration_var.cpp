@@ -188,6 +188,15 @@ void inline_assembly_body(Var *v) {
   v->fi->inline_asm = copy_string(text.c_str());
 }
 
+// An automatic array whose size came from its initializer: the frame grows
+// to hold it (it was entered with size 0).
+void grow_frame(const Var *v) {
+  Level &level = levels[nesting_level];
+  int64_t top = v->offset + type_size(v->type);
+  if (top > level.frame_top) level.frame_top = top;
+  if (level.frame_top > max_frame_size) max_frame_size = level.frame_top;
+}
+
 void initialization(Var *v, bool found, bool explicit_extern) {
   const char *n = name_of(v);
   if (is_function(v->type) && tk() == TK_STRING) {
@@ -214,8 +223,10 @@ void initialization(Var *v, bool found, bool explicit_extern) {
   ConstList *list = parse_initializer(v->type, automatic, &stats);
   free_clist(v->clist);
   v->clist = list;
-  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0)
+  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0) {
     v->type->size = clist_highest_index(list) + 1;
+    if (automatic) grow_frame(v);
+  }
 }
 
 void no_initializer(Var *v, int sc) {

@@ -223,6 +223,9 @@ TEST(FrontDeclarations, BlockScope) {
   EXPECT_EQ(u.var("s")->storage_class, STATIC);
   EXPECT_EQ(u.var("r")->priority, 200);
   EXPECT_EQ(find_ext_var("e"), u.var("e"));
+  Unit frame("int v[] = {1, 2, 3}; int w;", d);
+  EXPECT_EQ(frame.var("v")->type->size, 3);
+  EXPECT_EQ(frame.var("w")->offset, 12);
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"extern int z = 1;", {207}},
       {"int x; int x;", {27}},
@@ -251,6 +254,35 @@ TEST(FrontDeclarations, Redeclarations) {
     SCOPED_TRACE(decl);
     Unit u(decl);
     EXPECT_EQ(u.msgs, msgs) << u.err;
+  }
+}
+
+TEST(FrontDeclarations, FunctionDefinitions) {
+  Unit u("static int helper(void) { return 1; } int old(a, b) int a; char *b; { return a; }"
+         "int after;");
+  Var *h = u.var("helper");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->nesting, 0);
+  EXPECT_EQ(h->storage_class, STATIC);
+  EXPECT_TRUE(h->flags & VAR_DEFINED);
+  const StructDecl *p = u.var("old")->type->members;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(fronttest::type_text(p->members[1].type), "pointer to char");
+  EXPECT_EQ(nesting_level, 0);
+  EXPECT_NE(u.var("after"), nullptr);
+  EXPECT_TRUE(u.msgs.empty()) << u.err;
+  const std::pair<const char *, std::vector<int>> cases[] = {
+      {"int f(void) { } int f(void) { }", {33}},
+      {"extern int f(void) { }", {120}},
+      {"extern char main(void) { }", {120, 121}},
+      {"int f(a) int b; { }", {37}},
+      {"int f(a) int a; int a; { }", {69}},
+      {"int f(a) static int a; { }", {122}},
+  };
+  for (auto &[decl, msgs] : cases) {
+    SCOPED_TRACE(decl);
+    Unit c(decl);
+    EXPECT_EQ(c.msgs, msgs) << c.err;
   }
 }
 
