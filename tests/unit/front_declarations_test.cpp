@@ -216,16 +216,20 @@ TEST(FrontDeclarations, EnumConstants) {
 TEST(FrontDeclarations, BlockScope) {
   Dialect d;
   d.block_levels = 2;
-  Unit u("int x; static int s; extern int e; register int r; const int c; struct t;", d);
-  EXPECT_EQ(u.msgs, std::vector<int>{119}) << u.err;
-  EXPECT_EQ(u.var("x")->storage_class, AUTO);
-  EXPECT_TRUE(u.var("x")->flags & VAR_DEFINED);
-  EXPECT_EQ(u.var("s")->storage_class, STATIC);
-  EXPECT_EQ(u.var("r")->priority, 200);
-  EXPECT_EQ(find_ext_var("e"), u.var("e"));
-  Unit frame("int v[] = {1, 2, 3}; int w;", d);
-  EXPECT_EQ(frame.var("v")->type->size, 3);
-  EXPECT_EQ(frame.var("w")->offset, 12);
+  {
+    Unit u("int x; static int s; extern int e; register int r; const int c; struct t;", d);
+    EXPECT_EQ(u.msgs, std::vector<int>{119}) << u.err;
+    EXPECT_EQ(u.var("x")->storage_class, AUTO);
+    EXPECT_TRUE(u.var("x")->flags & VAR_DEFINED);
+    EXPECT_EQ(u.var("s")->storage_class, STATIC);
+    EXPECT_EQ(u.var("r")->priority, 200);
+    EXPECT_EQ(find_ext_var("e"), u.var("e"));
+  }
+  {
+    Unit frame("int v[] = {1, 2, 3}; int w;", d);
+    EXPECT_EQ(frame.var("v")->type->size, 3);
+    EXPECT_EQ(frame.var("w")->offset, 12);
+  }
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"extern int z = 1;", {207}},
       {"int x; int x;", {27}},
@@ -271,6 +275,9 @@ TEST(FrontDeclarations, FunctionDefinitions) {
   EXPECT_EQ(nesting_level, 0);
   EXPECT_NE(u.var("after"), nullptr);
   EXPECT_TRUE(u.msgs.empty()) << u.err;
+}
+
+TEST(FrontDeclarations, FunctionDefinitionErrors) {
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"int f(void) { } int f(void) { }", {33}},
       {"extern int f(void) { }", {120}},
