@@ -188,26 +188,30 @@ TEST(FrontDeclarations, MemberListErrors) {
 TEST(FrontDeclarations, AnonymousMembersInC11) {
   Dialect d;
   d.c11 = true;
-  Unit u(
-      "struct s { int k; union { int i; float f; }; struct { char c; } named; } v;"
-      "@__offsetof(struct s, f)",
-      d);
-  EXPECT_TRUE(u.msgs.empty()) << u.err;
-  ASSERT_NE(u.expr(), nullptr);
-  EXPECT_EQ(fronttest::int_value(u.expr()), 4);
+  {
+    Unit u(
+        "struct s { int k; union { int i; float f; }; struct { char c; } named; } v;"
+        "@__offsetof(struct s, f)",
+        d);
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    ASSERT_NE(u.expr(), nullptr);
+    EXPECT_EQ(fronttest::int_value(u.expr()), 4);
+  }
   Unit dup("struct s { union { int i; }; int i; };", d);
   EXPECT_EQ(dup.msgs, std::vector<int>{16});
 }
 
 TEST(FrontDeclarations, EnumConstants) {
-  Unit u("enum { A, B = 5, C, D = B * 2 + 1, E };");
-  const std::pair<const char *, int64_t> expected[] = {
-      {"A", 0}, {"B", 5}, {"C", 6}, {"D", 11}, {"E", 12}};
-  for (auto &[name, value] : expected) {
-    Var *v = u.var(name);
-    ASSERT_NE(v, nullptr) << name;
-    EXPECT_EQ(v->type->flags, ENUM | CONST);
-    EXPECT_EQ(const_as_int(v->clist->value, INT), value) << name;
+  {
+    Unit u("enum { A, B = 5, C, D = B * 2 + 1, E };");
+    const std::pair<const char *, int64_t> expected[] = {
+        {"A", 0}, {"B", 5}, {"C", 6}, {"D", 11}, {"E", 12}};
+    for (auto &[name, value] : expected) {
+      Var *v = u.var(name);
+      ASSERT_NE(v, nullptr) << name;
+      EXPECT_EQ(v->type->flags, ENUM | CONST);
+      EXPECT_EQ(const_as_int(v->clist->value, INT), value) << name;
+    }
   }
   Unit redecl("int A; enum { A };");
   EXPECT_EQ(redecl.msgs, std::vector<int>{17});
@@ -306,8 +310,10 @@ TEST(FrontDeclarations, ArrayDimensions) {
     Unit u(decl);
     EXPECT_EQ(u.msgs, msgs) << u.err;
   }
-  Unit c99("int n; int a[n];");
-  EXPECT_EQ(c99.msgs, std::vector<int>{19});
+  {
+    Unit c99("int n; int a[n];");
+    EXPECT_EQ(c99.msgs, std::vector<int>{19});
+  }
   Unit sized("char s[] = \"hello\"; int v[] = {1, 2, [7] = 3};");
   EXPECT_EQ(sized.var("s")->type->size, 6);
   EXPECT_EQ(sized.var("v")->type->size, 8);
