@@ -266,7 +266,9 @@ Var *earlier_unit_record(const std::string &name, int sc) {
 bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   current_name.clear();
   int level = nesting_level;
+  body_may_follow = true;
   Type *t = declarator(copy_type(d.base));
+  body_may_follow = false;
   close_unless_body_follows();
   if (current_name.empty()) {
     report(36);
