@@ -124,6 +124,13 @@ TEST(FrontDeclarations, ParameterListErrors) {
   }
 }
 
+TEST(FrontDeclarations, UnclosedCastKeepsNoParameterLevelOpen) {
+  Unit u("int p = (char () 1; int q;");
+  EXPECT_EQ(u.msgs, (std::vector<int>{59, 105})) << u.err;
+  ASSERT_NE(u.var("q"), nullptr);
+  EXPECT_EQ(u.var("q")->nesting, 0);
+}
+
 TEST(FrontDeclarations, StructLayoutThroughSizeof) {
   const char *decls =
       "struct a { char c; int i; };"
