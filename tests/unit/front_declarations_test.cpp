@@ -354,7 +354,8 @@ TEST(FrontDeclarations, MemoryAccessMasksAndInlineAssembly) {
 
 TEST(FrontDeclarations, InitializerValues) {
   Unit u("_Bool b = 5; unsigned char uc = 511; struct p { int x, y; } pt = { .y = 2, .x = 1 };"
-         "int m[2][2] = { 1, 2, 3 }; char s[4] = \"ab\"; double d = 3;");
+         "int m[2][2] = { 1, 2, 3 }; char s[4] = \"ab\"; double d = 3;"
+         "union { int i; float f; } un = { 1, .f = 2.5 }; int back[5] = { [3] = 1, 2, [1] = 3 };");
   EXPECT_EQ(const_as_int(u.var("b")->clist->value, CHAR | UNSIGNED), 1);
   EXPECT_EQ(const_as_int(u.var("uc")->clist->value, CHAR | UNSIGNED), 255);
   const ConstList *pt = u.var("pt")->clist;
@@ -370,6 +371,15 @@ TEST(FrontDeclarations, InitializerValues) {
   EXPECT_EQ(const_as_int(m->next->sub->sub->value, INT), 3);
   EXPECT_EQ(clist_highest_index(u.var("s")->clist), 2);
   EXPECT_EQ((double)const_as_float(u.var("d")->clist->value, DOUBLE), 3.0);
+  const ConstList *un = u.var("un")->clist;  // the designated member replaces the first
+  ASSERT_NE(un, nullptr);
+  EXPECT_EQ(un->index, 1);
+  EXPECT_EQ(un->next, nullptr);
+  const ConstList *back = u.var("back")->clist;  // designators out of order are sorted
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->index, 1);
+  EXPECT_EQ(back->next->index, 3);
+  EXPECT_EQ(back->next->next->index, 4);
   EXPECT_EQ(u.msgs, std::vector<int>{363}) << u.err;  // 511 into unsigned char
 }
 
