@@ -81,6 +81,11 @@ TEST(FrontDeclarations, DeclaratorShapes) {
        "0.:int 1.:void) returning void"},
       {"int * const volatile x;", "const volatile pointer to int"},
       {"int (x);", "int"},
+      {"int ((x));", "int"},
+      {"int ((*(x))[2]);", "pointer to array [size 2] of int"},
+      {"int (*((*x)(int)))[3];",
+       "pointer to function with parameters ( 0.:int 1.:void) returning pointer to array "
+       "[size 3] of int"},
   };
   for (auto &[decl, text] : cases) {
     SCOPED_TRACE(decl);
