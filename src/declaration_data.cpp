@@ -201,37 +201,52 @@ int64_t unit_size(const StructDecl *d, int first, int end) {
 }
 
 // The initialized fields of a unit or-ed into one value, each at its place
-// counted from the unit's most significant bit. False when none is given.
-bool bitfield_unit(const StructDecl *d, int first, int end, const ConstList *&cursor,
-                   int64_t unit_bits, uint64_t &value) {
-  bool any = false;
-  value = 0;
+// counted from the unit's most significant bit. `given` tells whether any
+// field was initialized, `unknown` whether one holds an expression.
+struct UnitValue {
+  uint64_t value = 0;
+  bool given = false, unknown = false;
+};
+
+UnitValue bitfield_unit(const StructDecl *d, int first, int end, const ConstList *&cursor,
+                        int64_t unit_bits) {
+  UnitValue u;
   for (int i = first; i < end; i++) {
     const StructMember &m = d->members[i];
     const ConstList *e = member_element(cursor, i);
-    if (!e || !e->sub || e->sub->tree || e->sub->index < 0 || m.bit_width <= 0) continue;
+    if (!e || !e->sub || m.bit_width <= 0) continue;
+    if (e->sub->tree || e->sub->index < 0) {
+      u.unknown = true;
+      continue;
+    }
     int64_t shift = unit_bits - m.bit_offset - m.bit_width;
     if (shift < 0 || m.bit_width >= 64) continue;  // the layout never makes these
     uint64_t mask = (uint64_t{1} << m.bit_width) - 1;
     uint64_t bits = (uint64_t)const_int_bits(&e->sub->value, m.type->flags) & mask;
-    value |= bits << shift;
-    any = true;
+    u.value |= bits << shift;
+    u.given = true;
   }
-  return any;
+  return u;
+}
+
+// The type a unit is written as: its widest field.
+const Type *unit_type(const StructDecl *d, int first, int end, int64_t size) {
+  const Type *unit = d->members[first].type;
+  for (int i = first; i < end; i++)
+    if (type_size(d->members[i].type) == size) unit = d->members[i].type;
+  return unit;
 }
 
 void write_bitfields(Writer &w, const StructDecl *d, int first, int end,
                      const ConstList *&cursor, int64_t size) {
-  const Type *unit = d->members[first].type;
-  for (int i = first; i < end; i++)
-    if (type_size(d->members[i].type) == size) unit = d->members[i].type;
-  uint64_t value;
-  if (!bitfield_unit(d, first, end, cursor, size * char_bit, value)) {
+  const Type *unit = unit_type(d, first, end, size);
+  UnitValue u = bitfield_unit(d, first, end, cursor, size * char_bit);
+  if (!u.given) {
     gen_ds(w.f, size, unit);
     return;
   }
   ConstValue c{};
-  int_to_const(&c, unit->flags & NU, (int64_t)value);
+  int_to_const(&c, unit->flags & NU, (int64_t)u.value);
   gen_dc_value(w.f, unit->flags & NU, &c);
 }
 
@@ -383,4 +398,104 @@ bool init_by_static_copy(const Type *t, const InitStats &stats) {
   if (size <= clist_copy_stack) return false;
   int64_t non_constant = stats.non_constant_bytes;
   return !(non_constant > 0 && size / non_constant < 3);
+}
+
+// --- Reading bytes back ---------------------------------------------------------------
+
+namespace {
+
+constexpr int UNKNOWN = -1;
+
+int byte_of(uint64_t value, int64_t size, int64_t offset) {
+  int shift = (int)((size - offset - 1) * char_bit);
+  uint64_t mask = char_bit >= 64 ? ~uint64_t{0} : (uint64_t{1} << char_bit) - 1;
+  return shift >= 64 ? 0 : (int)((value >> shift) & mask);
+}
+
+int scalar_byte(const Type *t, const ConstList *leaf, int64_t offset) {
+  if (leaf->index < 0 || leaf->tree || !is_integer_code(t->flags)) return UNKNOWN;
+  int64_t size = type_size(t);
+  if (offset >= size) return UNKNOWN;
+  return byte_of((uint64_t)const_int_bits(&leaf->value, t->flags & NU), size, offset);
+}
+
+// Where `offset` falls in a struct: the member (or unit) holding it and
+// the offset inside; none inside padding.
+struct Hit {
+  int first = -1, end = -1;
+  int64_t inside = 0, size = 0;
+};
+
+Hit struct_hit(const StructDecl *d, int64_t offset) {
+  int64_t running = 0;
+  for (int i = 0; i < d->count;) {
+    const StructMember &m = d->members[i];
+    int end = unit_end(d, i);
+    int64_t align = m.align > 0 ? m.align : 1;
+    int64_t place = (running + align - 1) / align * align;
+    int64_t size = unit_size(d, i, end);
+    if (offset < place) return {};
+    if (offset < place + size) return {i, end, offset - place, size};
+    running = place + size;
+    i = end;
+  }
+  return {};
+}
+
+}  // namespace
+
+int clist_byte(const Type *t, const ConstList *init, int64_t offset) {
+  if (offset < 0) ierror("data");
+  while (t && init) {
+    switch (code(t)) {
+      case ARRAY: {
+        int64_t s = type_size(t->next);
+        if (s <= 0) return 0;
+        const ConstList *e = init;
+        while (e && e->index < offset / s) e = e->next;
+        if (!e || e->index > offset / s) return 0;
+        offset %= s;
+        t = t->next;
+        init = e->sub;
+        continue;
+      }
+      case UNION: {
+        if (init->tree || !t->members || init->index < 0) return UNKNOWN;
+        if (init->index >= t->members->count) ierror("data");
+        t = t->members->members[init->index].type;
+        init = init->sub;
+        continue;
+      }
+      case STRUCT: {
+        if (init->tree || init->index < 0 || !t->members) return UNKNOWN;
+        const StructDecl *d = t->members;
+        Hit h = struct_hit(d, offset);
+        if (h.first < 0) return 0;
+        const ConstList *cursor = init;
+        if (d->members[h.first].bit_width >= 0) {
+          UnitValue u = bitfield_unit(d, h.first, h.end, cursor, h.size * char_bit);
+          return u.unknown ? UNKNOWN : byte_of(u.value, h.size, h.inside);
+        }
+        const ConstList *e = member_element(cursor, h.first);
+        if (!e) return 0;
+        t = d->members[h.first].type;
+        init = e->sub;
+        offset = h.inside;
+        continue;
+      }
+    }
+    return scalar_byte(t, init, offset);
+  }
+  return 0;
+}
+
+bool clist_integer(const Type *t, const ConstList *init, int64_t offset, int n, uint64_t *value) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; i++) {
+    int b = clist_byte(t, init, offset + i);
+    if (b < 0) return false;
+    v = (v << char_bit) | (uint64_t)b;
+  }
+  *value = v;
+  return true;
 }
