@@ -157,12 +157,14 @@ void write_scalar(Writer &w, const Type *t, const ConstList *leaf) {
     gen_dc_value(w.f, t->flags, &leaf->value);
 }
 
-// Elements in index order; gaps and the rest after the last are zeros.
+// Elements in index order; gaps and the rest after the last are zeros. An
+// array without size here is a flexible member: it has no room.
 void write_array(Writer &w, const Type *t, const ConstList *list) {
+  if (t->size == 0) return;
   int64_t element = type_size(t->next);
   int64_t written = 0;
   for (const ConstList *e = list; e; e = e->next) {
-    if (e->index < 0 || (t->size > 0 && e->index >= t->size)) continue;
+    if (e->index < 0 || e->index >= t->size) continue;
     gen_ds(w.f, e->index * element - written, t->next);
     write_object(w, t->next, e->sub);
     written = (e->index + 1) * element;
