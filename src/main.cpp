@@ -67,7 +67,7 @@ void derive_dialect() {
 void derive_opt_bits() {
   opt_bits = value_of(SLOT_O);
   if (opt_bits >= 2 && opt_bits <= 9)
-    report(372, static_cast<int>(opt_bits), static_cast<int>(opt_bits));
+    report(372, message_int(opt_bits), message_int(opt_bits));
   if (opt_bits & 0x4000) whole_program = true;
 }
 
@@ -83,6 +83,7 @@ void derive_modes() {
   }
   if (opt_speed) clist_copy_pointer = 256;
   keep_bodies = whole_program;
+  asm_disabled = wpo;
 }
 
 void refuse_ecpp() {
@@ -167,7 +168,7 @@ void open_cmd_list() {
 
 }  // namespace
 
-void apply_settings(int inputs) {
+void derive_settings(int inputs) {
   if (!option_given(SLOT_QUIET)) print_banner();
   debug_flags = value_of(SLOT_DEBUG);
   derive_pp_flags();
@@ -183,6 +184,9 @@ void apply_settings(int inputs) {
     pp_flags |= 0x2100;
   }
   check_input_count(inputs);
+}
+
+void start_compiler() {
   if (!cg_init()) abort_startup();
   apply_after_codegen();
   adjust_target_tables();
@@ -213,7 +217,9 @@ int scan_command_line(int argc, char **argv, std::vector<char> &is_input) {
 void tarn_main(int argc, char **argv) {
   std::vector<char> is_input;
   int inputs = scan_command_line(argc, argv, is_input);
-  apply_settings(inputs);
+  derive_settings(inputs);
+  start_compiler();
   compile_inputs(argc, argv, is_input);
+  // Cross-module generation after the last input joins here.
   raus();
 }

@@ -74,6 +74,7 @@ extern const int message_entries;
 
 // Run-wide reporting state.
 extern int errors;                          // counted errors so far
+extern bool fatal_reported;  // a fatal message ended the run: status 1 even uncounted
 extern long max_errors;                     // -maxerrors; 0 = no limit
 extern const char *current_function_name;  // for MSG_AT_FUNCTION messages
 // The IC being processed by the optimizer or the code generator, for
@@ -94,6 +95,10 @@ void warning_push(long msg, bool off);
 void warning_pop();
 // C99 mode makes a few messages required and on.
 void c99_message_flags();
+// A user's number as the int a message prints, saturated instead of wrapped.
+inline int message_int(long long n) {
+  return n > 2147483647 ? 2147483647 : n < -2147483647 - 1 ? -2147483647 - 1 : static_cast<int>(n);
+}
 // Index of the entry whose text is `text`, or -1.
 int message_by_text(const char *text);
 
@@ -223,8 +228,10 @@ std::vector<char> output_name(const char *name, const char *ext);
 FILE *open_output(const char *name, const char *ext);
 
 // The driver's own stages, in the order of a run.
-void apply_settings(int inputs);  // settings steps after the scan
+void derive_settings(int inputs);  // the settings up to the input count check
+void start_compiler();  // code generator, target tables, outputs, preprocessor
 void compile_inputs(int argc, char **argv, const std::vector<char> &is_input);
+bool detect_token_file(FILE *f);  // first byte 0: checks the magic, sets token_in
 bool open_main_output(const char *name, const char *ext);  // opens `out`
 void discard_main_output();  // removes the partial `out` of a failed run
 [[noreturn]] void abort_startup();  // start-up failure: status 1 at once

@@ -215,11 +215,11 @@ bool check_rule_spec(const RuleSpec &rs, const char *flag, const char *rest) {
   }
   if (rs.edition == 1998) {
     if (rs.rule >= 1 && rs.rule <= 127) return true;
-    report(329, static_cast<int>(rs.rule), flag, rest);
+    report(329, message_int(rs.rule), flag, rest);
     return false;
   }
   if (misra2004_rule_exists(rs)) return true;
-  report(330, static_cast<int>(rs.chapter), static_cast<int>(rs.rule), flag, rest);
+  report(330, message_int(rs.chapter), message_int(rs.rule), flag, rest);
   return false;
 }
 
@@ -258,7 +258,7 @@ void misradontwarn_option(const char *rest) { select_rules(rest, "-misradontwarn
 
 void misra_select(long year) {
   if ((year != 1998 && year != 2004) || (misra_version && misra_version != year)) {
-    report(328, static_cast<int>(year), "-misra", "");
+    report(328, message_int(year), "-misra", "");
     return;
   }
   misra_active = true;

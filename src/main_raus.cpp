@@ -45,7 +45,8 @@ void raus() {
   close_stream(ic2_out);
   finish_side_files();
   std::fflush(stdout);
-  bool failed = errors != 0 || !between_declarations;
+  // A fatal message that is no error (a corrupted token file) still fails.
+  bool failed = errors != 0 || !between_declarations || fatal_reported;
   if (failed) discard_main_output();
   std::exit(failed ? 1 : 0);
 }

@@ -14,6 +14,7 @@ int errors;
 long max_errors = 10;
 const char *current_function_name = "shouldn't happen!";
 MessageIC message_ic;
+bool fatal_reported;
 
 namespace {
 
@@ -68,7 +69,7 @@ bool write_location(int msg, uint32_t flags, const char *class_word) {
   }
   if ((flags & MSG_AT_IC) && message_ic.active && message_ic.line != 0) {
     std::fprintf(stderr, "%s %d in line %d of \"%s\": ", class_word, msg,
-                 static_cast<int>(message_ic.line), shown_file_name(message_ic.file));
+                 static_cast<int>(message_ic.line), message_ic.file ? message_ic.file : "");
     return false;
   }
   if (flags & (MSG_AT_FUNCTION | MSG_AT_IC)) {
@@ -100,7 +101,7 @@ void count_error(uint32_t flags) {
 void vreport(int msg, va_list ap) {
   if (max_errors > 0 && errors >= max_errors) return;
   if (msg == -1) msg = INTERNAL_ERROR;
-  if (msg < 0 || msg >= message_entries) msg = INTERNAL_ERROR;  // only a caller's fault
+  if (msg < 0 || msg >= message_entries) return ierror("main");  // the caller's fault
   uint32_t flags = messages[msg].flags;
   Verdict v = classify(flags);
   if (!v.shown) return;
@@ -112,6 +113,7 @@ void vreport(int msg, va_list ap) {
     std::fprintf(stderr, "warning %d treated as error [-warnings-as-errors]\n", msg);
   if ((flags & MSG_ERROR) || v.warning_as_error) count_error(flags);
   if (flags & MSG_FATAL) {
+    fatal_reported = true;
     std::fputs("aborting...\n", stderr);
     if (!exiting) raus();
   }
@@ -123,22 +125,38 @@ void unknown_text(const char *text) {
   ierror("main");
 }
 
+// A directive text without an entry of its own ("#error ...") becomes
+// #warning or #error with the caller's formatted text after the word.
+void report_directive_text(const char *text, va_list ap) {
+  va_list measure;
+  va_copy(measure, ap);
+  int size = std::vsnprintf(nullptr, 0, text, measure);
+  va_end(measure);
+  std::vector<char> formatted(size > 0 ? size + 1 : 1, '\0');
+  std::vsnprintf(formatted.data(), formatted.size(), text, ap);
+  bool warning = text[1] == 'w';
+  const char *rest = formatted.data() + 1;
+  const char *word = warning ? "warning" : "error";
+  if (std::strncmp(rest, word, std::strlen(word)) == 0) rest += std::strlen(word);
+  report(warning ? 325 : 292, rest);
+}
+
 void vreport_text(long line, const char *text, va_list ap) {
   input_pos.pp_line = line;
   int msg = message_by_text(text);
-  if (msg < 0 && text[0] == '#') msg = text[1] == 'w' ? 325 : 292;
-  if (msg < 0) return unknown_text(text);
-  vreport(msg, ap);
+  if (msg >= 0) return vreport(msg, ap);
+  if (text[0] == '#') return report_directive_text(text, ap);
+  unknown_text(text);
 }
 
-uint32_t unswitchable = MSG_REQUIRED | MSG_FATAL;
+constexpr uint32_t unswitchable = MSG_REQUIRED | MSG_FATAL;
 
 // Reads the message number at `p`; a number the user may not name is message
 // 159 and false (the report ends the run unless raus is already running).
 bool checked_number(const char *p, char **end, long &n) {
   n = std::strtol(p, end, 10);
   if (n < MSG_COUNT) return true;
-  report(159, static_cast<int>(n));
+  report(159, message_int(n));
   return false;
 }
 
@@ -199,7 +217,7 @@ void dontwarn_option(const char *rest) {
       return;
     }
     if (messages[n].flags & unswitchable)
-      report(160, static_cast<int>(n));
+      report(160, message_int(n));
     else
       messages[n].flags |= MSG_OFF;
     p = std::strchr(end, ',');
@@ -223,7 +241,7 @@ void warn_option(const char *rest) {
 void warning_push(long msg, bool off) {
   // A negative number would index outside the table; treat it as unknown.
   if (msg < 0 || msg >= MSG_COUNT) {
-    report(159, static_cast<int>(msg));
+    report(159, message_int(msg));
     return;
   }
   if (warning_depth == WARNING_STACK_SIZE) {

@@ -50,20 +50,6 @@ const char *next_listed_name() {
   return listed_names.back().c_str();
 }
 
-// A first byte 0 marks a token file; its magic must follow.
-bool detect_token_file(FILE *f) {
-  int c = std::getc(f);
-  if (c != 0) {
-    if (c != EOF) std::ungetc(c, f);
-    return false;
-  }
-  for (const char *m = "TARN"; *m; m++)
-    if (std::getc(f) != *m) report(300);
-  token_in = f;
-  input_pos.from_token_file = true;
-  return true;
-}
-
 void write_dependency_target() {
   if (option_given(SLOT_DEPFILE))
     deps_out = open_output(options[SLOT_DEPFILE].value.text, nullptr);
@@ -120,12 +106,28 @@ void compile_unit(int argc, char **argv) {
   if (pp_echo) pp_out = open_output(input_name, "i");
   if (!tokens) start_preprocessor(f, argc, argv);
   tokens_start_file();
+  advance_token();
   enter_block();
   translation_unit();
   close_unit(f);
 }
 
 }  // namespace
+
+// A first byte 0 marks a token file; its magic must follow. Messages from
+// here on have no source position.
+bool detect_token_file(FILE *f) {
+  int c = std::getc(f);
+  if (c != 0) {
+    if (c != EOF) std::ungetc(c, f);
+    return false;
+  }
+  token_in = f;
+  input_pos.from_token_file = true;
+  for (const char *m = "TARN"; *m; m++)
+    if (std::getc(f) != *m) report(300);
+  return true;
+}
 
 void compile_inputs(int argc, char **argv, const std::vector<char> &is_input) {
   for (int i = 1; i < argc; i++) {

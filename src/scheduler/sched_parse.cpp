@@ -111,13 +111,22 @@ bool writes_flags(std::string_view m) {
   return std::find(std::begin(flag_keepers), std::end(flag_keepers), m) == std::end(flag_keepers);
 }
 
-bool is_jump(std::string_view m) { return m == "jr" || m == "jump"; }
+// Assemblers take mnemonics in either case; the checks that keep lines in
+// place must too.
+std::string lower(std::string_view m) {
+  std::string s(m);
+  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool is_jump(std::string_view m) { return lower(m) == "jr" || lower(m) == "jump"; }
 
 // Instructions with effects the resource sets cannot express: the multiply-
 // accumulate chain lives in the ALU result register, which nearly every ALU
 // instruction overwrites; mmult reads memory and the other register bank;
 // loadp fills a memory-mapped register that a later load reads.
-bool is_unmovable(std::string_view m) {
+bool is_unmovable(std::string_view mnemonic) {
+  std::string m = lower(mnemonic);
   return m == "imultn" || m == "imacn" || m == "resmac" || m == "mmult" || m == "loadp";
 }
 
@@ -217,51 +226,52 @@ bool parse_imm_reg(Insn &in, Scanner sc) {
   return true;
 }
 
-// The address "(rA)", "(rA+n)" or "(rA+rI)"; the latency is that of the
-// access. Adds the address registers to `in`'s uses.
-bool parse_address(Insn &in, Scanner &sc, int &base) {
-  int index = 0;
+// A memory operand "(rA)", "(rA+n)" or "(rA+rI)".
+struct Address {
+  int base = 0;
+  int index = -1;  // none
+  unsigned latency = 4;  // of an access through it
+};
+
+bool parse_address(Scanner &sc, Address &a) {
   long n = 0;
-  if (!sc.lit('(') || !sc.reg(base)) return false;
-  in.use(base);
-  in.slot.latency = 4;
+  if (!sc.lit('(') || !sc.reg(a.base)) return false;
   if (sc.lit(')')) return true;
   if (!sc.lit('+')) return false;
-  in.slot.latency = 6;
-  if (sc.reg(index)) {
-    in.use(index);
-    return sc.lit(')');
-  }
+  a.latency = 6;
+  if (sc.reg(a.index)) return sc.lit(')');
   return sc.number(n) && sc.lit(')');
+}
+
+void use_address(Insn &in, const Address &a) {
+  in.use(a.base);
+  if (a.index >= 0) in.use(a.index);
+  in.slot.latency = a.latency;
 }
 
 // "op (address),rD".
 bool parse_load(Insn &in, Scanner sc) {
-  SchedInsn saved = in.slot;
-  int base = 0, d = 0;
+  Address a;
+  int d = 0;
   sc.skip_blanks();
-  if (parse_address(in, sc, base) && sc.lit(',') && sc.reg(d) && sc.end_of_operands()) {
-    in.use(MEM);
-    in.modify(d);
-    return true;
-  }
-  in.slot = saved;
-  return false;
+  if (!parse_address(sc, a) || !sc.lit(',') || !sc.reg(d) || !sc.end_of_operands()) return false;
+  use_address(in, a);
+  in.use(MEM);
+  in.modify(d);
+  return true;
 }
 
 // "op rV,(address)".
 bool parse_store(Insn &in, Scanner sc) {
-  SchedInsn saved = in.slot;
-  int v = 0, base = 0;
+  Address a;
+  int v = 0;
   sc.skip_blanks();
-  if (sc.reg(v) && sc.lit(',') && parse_address(in, sc, base) && sc.end_of_operands()) {
-    in.use(v);
-    in.modify(base);
-    in.modify(MEM);
-    return true;
-  }
-  in.slot = saved;
-  return false;
+  if (!sc.reg(v) || !sc.lit(',') || !parse_address(sc, a) || !sc.end_of_operands()) return false;
+  use_address(in, a);
+  in.use(v);
+  in.modify(a.base);
+  in.modify(MEM);
+  return true;
 }
 
 // "op rD".

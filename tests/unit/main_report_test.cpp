@@ -153,8 +153,13 @@ TEST_F(Report, DirectiveTextsAndUnknownTexts) {
   input_pos.pp_file = "a.c";
   EXPECT_EQ(stderr_of([] { pp_warning(3, "#warning%s", " hi"); }),
             ">\nwarning 325 in line 3 of \"a.c\": #warning hi\n");
-  EXPECT_EQ(stderr_of([] { pp_warning(3, "#w%s", " hi"); }),
-            ">\nwarning 325 in line 3 of \"a.c\": #warning hi\n");
+  EXPECT_EQ(stderr_of([] { pp_warning(3, "#warning %d", 5); }),
+            ">\nwarning 325 in line 3 of \"a.c\": #warning 5\n");
+  EXPECT_EQ(stderr_of([] { pp_error(4, "#%s", "oops"); }),
+            ">\nerror 292 in line 4 of \"a.c\": #erroroops\n");
+  // Directive-like texts with entries of their own keep them.
+  EXPECT_EQ(stderr_of([] { pp_error(5, "#endif without #if"); }),
+            ">\nerror 190 in line 5 of \"a.c\": #endif without #if\n");
   EXPECT_EXIT(pp_error(3, "no such text"), ::testing::ExitedWithCode(1), "error 158");
 }
 
