@@ -192,6 +192,11 @@ void set_max_float(double v);
 // Convenience over load/store: convert `value` from type `from` to type `to`.
 ConstValue convert_const(ConstValue value, int from, int to);
 bool const_is_zero(const ConstValue *value, int type);
+// Integer constants without touching the value registers: the value of an
+// integer or pointer constant, extended by its signedness (0 for other
+// kinds), and the store of an integer into such a constant (truncating).
+int64_t const_int_bits(const ConstValue *value, int type);
+void int_to_const(ConstValue *dest, int type, int64_t v);
 
 // ===========================================================================
 // Intermediate code
@@ -346,11 +351,11 @@ struct IC {
   int exprnum;         // number as an expression (available expressions)
   int copynum;         // number as a copy (available copies)
   int change_count;    // entries of change_list
-  VarRef *change_list; // variables the IC may change
+  VarRef *change_list; // variables the IC may change; owned (alloc_or_die)
   int use_count;       // entries of use_list
-  VarRef *use_list;    // variables the IC may read
+  VarRef *use_list;    // variables the IC may read; owned
   int call_count;      // CALL: entries of call_list; 0 = callees unknown
-  VarRef *call_list;   // CALL: functions this call may reach
+  VarRef *call_list;   // CALL: functions this call may reach; owned
   int line;            // source line when appended
   Operand q1, q2, z;   // sources and destination
   const char *file;    // source file when appended; shared
@@ -378,7 +383,11 @@ void print_ic_list(FILE *f, const IC *first);
 void print_operand(FILE *f, const Operand *o, int type);
 // Writes "function %s\n" and the list to a dump stream (-ic1/-ic2) if open.
 void dump_ic_list(FILE *f, const char *function_name, const IC *first);
-void free_reg_ic(int reg);    // append the FREEREG that releases a temporary register
+// Releases a temporary register that an IC has read. The IC generator sets
+// it to its own allocator's release (which appends the FREEREG); none means
+// append the FREEREG only.
+extern void (*free_reg_hook)(int reg);
+extern bool vla_fixup_active;  // the front end is inserting stack fix-ups after a BRA
 
 // Registered by the front end: a branch whose removal must also clear the
 // stack-restore sequence first..last in front of it (variable-length arrays).
@@ -524,7 +533,7 @@ struct Level {
 };
 
 constexpr int MAXNESTING = 128;
-extern int nesting_level;                // current level; 0 file scope
+extern int nesting_level;                // current level; 0 file scope, -1 before the unit opens
 extern Level levels[MAXNESTING];
 extern Level merged;                     // closed inner levels of the current function
 extern Var *first_ext, *last_ext;        // every EXTERN Var of the unit
@@ -561,6 +570,10 @@ StructDecl *find_tag(const char *tag, int lowest_level);
 void enter_block();
 void leave_block();
 void free_var(Var *list);
+// The unused-variable warnings free_var gives for v (bits below).
+constexpr int WARN_NEVER_ASSIGNED = 1;  // "var <%s> was never assigned a value"
+constexpr int WARN_NEVER_USED = 2;      // "var <%s> was never used"
+int unused_var_warnings(const Var *v);
 void free_struct_decl(StructDecl *decl);  // the member array and its types
 void free_labels();                        // the current function's label list
 void reset_scopes();                       // back to a fresh translation unit (tests, cross-module)

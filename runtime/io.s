@@ -1,0 +1,48 @@
+# Character output and program end over the simulator's host port:
+# a long written to 0xFFFF00 prints its low byte, to 0xFFFF04 ends the run
+# with that exit status, to 0xFFFF08 ends it as abort(). The functions
+# change only r0, r2 and r28.
+	.text
+	.global	_putchar
+_putchar:
+	movei	#0xFFFF00,r28
+	store	r2,(r28)
+	move	r2,r0
+	shlq	24,r0
+	jump	(r27)
+	shrq	24,r0
+
+	.global	_puts
+_puts:
+	movei	#0xFFFF00,r28
+l1:
+	loadb	(r2),r0
+	cmpq	0,r0
+	jr	z,l2
+	addqt	1,r2
+	jr	t,l1
+	store	r0,(r28)
+l2:
+	moveq	10,r0
+	store	r0,(r28)
+	moveq	0,r0
+	jump	(r27)
+	nop
+
+	.global	_exit
+	.global	__Exit
+_exit:
+__Exit:
+	movei	#0xFFFF04,r28
+	store	r2,(r28)
+l3:
+	jr	t,l3
+	nop
+
+	.global	_abort
+_abort:
+	movei	#0xFFFF08,r28
+	store	r28,(r28)
+l4:
+	jr	t,l4
+	nop

@@ -1,0 +1,572 @@
+// Identifiers and scopes: the Var records of every declared or invented
+// name, the per-level lists they live in, the string pools that hold their
+// names, struct/union/enum tags and member lists, and the table of external
+// names. A level's records stay alive when the level closes (the function's
+// IC still points at them): they move to the function's merged lists and are
+// released in bulk at the end of the function or of the translation unit.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "machines/jrisc/machine.h"
+#include "supp_internal.h"
+
+int nesting_level = -1;
+Level levels[MAXNESTING];
+Level merged;
+Var *first_ext, *last_ext;
+Label *first_label, *last_label;
+int64_t max_frame_size;
+const char empty_string[] = "";
+ScopeHooks scope_hooks;
+TransUnit *first_tunit, *current_tunit;
+
+namespace {
+
+constexpr long DEBUG_TRACE = 1;
+const char PROTOTYPE_ONLY[] = "<prototype-only>";
+
+int64_t arg_offset;   // running offset of the current function's stack parameters
+Level unit_decls;     // member lists of closed functions, released with the unit
+Level kept;           // what cross-module mode keeps until the end of the run
+
+// The external-name table: chains of indexes into `nodes`, newest first.
+struct HashNode {
+  Var *var;
+  int next;
+};
+std::vector<int> buckets;
+std::vector<HashNode> nodes;
+
+Level &current_level() { return levels[nesting_level < 0 ? 0 : nesting_level]; }
+
+template <class T>
+void append(T *&first, T *&last, T *item) {
+  item->next = nullptr;
+  if (last) last->next = item;
+  else first = item;
+  last = item;
+}
+
+template <class T>
+void splice(T *&first, T *&last, T *&from_first, T *&from_last) {
+  if (!from_first) return;
+  if (last) last->next = from_first;
+  else first = from_first;
+  last = from_last;
+  from_first = from_last = nullptr;
+}
+
+void splice_level(Level &to, Level &from) {
+  splice(to.first_var, to.last_var, from.first_var, from.last_var);
+  splice(to.first_string, to.last_string, from.first_string, from.last_string);
+  splice(to.first_decl, to.last_decl, from.first_decl, from.last_decl);
+  splice(to.first_tag, to.last_tag, from.first_tag, from.last_tag);
+}
+
+size_t djb2(const char *s) {
+  size_t h = 5381;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; p++) h = h * 33 + *p;
+  return h;
+}
+
+void hash_insert(Var *v) {
+  if (buckets.empty()) return;
+  size_t b = djb2(v->identifier) % buckets.size();
+  nodes.push_back(HashNode{v, buckets[b]});
+  buckets[b] = static_cast<int>(nodes.size() - 1);
+}
+
+void hash_clear() {
+  std::fill(buckets.begin(), buckets.end(), -1);
+  nodes.clear();
+}
+
+const char *pool_string(Level &level, const char *text, size_t length) {
+  if (!text || length == 0 || text == empty_string) return empty_string;
+  PoolString *s = static_cast<PoolString *>(alloc_or_die(sizeof(PoolString) + length + 1));
+  s->length = length;
+  memcpy(s->text, text, length);
+  s->text[length] = '\0';
+  append(level.first_string, level.last_string, s);
+  return s->text;
+}
+
+void free_strings(Level &level) {
+  for (PoolString *s = level.first_string; s;) {
+    PoolString *next = s->next;
+    release_block(s);
+    s = next;
+  }
+  level.first_string = level.last_string = nullptr;
+}
+
+// Tags go; the member lists they named stay and print as prototype-only.
+void free_tags(Level &level) {
+  for (StructTag *t = level.first_tag; t;) {
+    StructTag *next = t->next;
+    if (t->decl) t->decl->tag = PROTOTYPE_ONLY;
+    release_block(t);
+    t = next;
+  }
+  level.first_tag = level.last_tag = nullptr;
+}
+
+void free_decls(Level &level) {
+  for (StructDecl *d = level.first_decl; d;) {
+    StructDecl *next = d->next;
+    free_struct_decl(d);
+    d = next;
+  }
+  level.first_decl = level.last_decl = nullptr;
+}
+
+void clear_vla(VlaState &vla) {
+  release_block(vla.labels);
+  vla = VlaState{};
+}
+
+void gen_var_hook(Var *list) {
+  if (scope_hooks.gen_var && list) scope_hooks.gen_var(list);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Strings, translation units, the external table
+
+const char *add_string(const char *text, size_t length) { return pool_string(current_level(), text, length); }
+
+const char *add_string(const char *text) { return add_string(text, text ? strlen(text) : 0); }
+
+void new_translation_unit() {
+  TransUnit *u = static_cast<TransUnit *>(alloc_or_die(sizeof(TransUnit)));
+  *u = TransUnit{};
+  if (current_tunit) {
+    current_tunit->next = u;
+    for (Var *v = first_ext; v; v = v->next)
+      if (!(v->flags & VAR_LIBCALL)) v->flags |= VAR_OTHER_UNIT;
+  } else {
+    first_tunit = u;
+  }
+  current_tunit = u;
+}
+
+void create_hash_table(size_t n) {
+  buckets.assign(n, -1);
+  nodes.clear();
+  for (Var *v = first_ext; v; v = v->next) hash_insert(v);
+}
+
+void free_hash_table() {
+  buckets.clear();
+  buckets.shrink_to_fit();
+  nodes.clear();
+  nodes.shrink_to_fit();
+}
+
+Var *find_ext_var(const char *identifier) {
+  if (!identifier || !*identifier) return nullptr;
+  if (buckets.empty()) {
+    for (Var *v = first_ext; v; v = v->next)
+      if (strcmp(v->identifier, identifier) == 0) return v;
+    return nullptr;
+  }
+  for (int i = buckets[djb2(identifier) % buckets.size()]; i >= 0; i = nodes[i].next)
+    if (strcmp(nodes[i].var->identifier, identifier) == 0) return nodes[i].var;
+  return nullptr;
+}
+
+Var *find_var(const char *identifier, int lowest_level) {
+  if (!identifier || !*identifier) return nullptr;
+  if (lowest_level < 0) lowest_level = 0;
+  for (int l = nesting_level; l >= lowest_level; l--)
+    for (Var *v = levels[l].first_var; v; v = v->next)
+      if (strcmp(v->identifier, identifier) == 0) return v;
+  if (lowest_level != 0) return nullptr;
+  Var *v = find_ext_var(identifier);
+  return v && !(v->flags & VAR_OTHER_UNIT) ? v : nullptr;
+}
+
+bool is_typedef_name(const char *identifier) {
+  Var *v = find_var(identifier, 0);
+  return v && v->storage_class == TYPEDEF;
+}
+
+// ---------------------------------------------------------------------------
+// Variables
+
+namespace {
+
+bool returns_array_or_function(const Type *t) {
+  if (!t || (t->flags & NQ) != FUNCTION || !t->next) return false;
+  int r = t->next->flags & NQ;
+  return r == ARRAY || r == FUNCTION;
+}
+
+Var *new_var(Type *type, int storage_class, ConstList *clist) {
+  Var *v = static_cast<Var *>(memset(alloc_or_die(sizeof(Var)), 0, sizeof(Var)));
+  v->type = type;
+  v->clist = clist;
+  v->nesting = nesting_level < 0 ? 0 : nesting_level;
+  v->storage_class = storage_class;
+  v->decl_line = static_cast<int>(input_pos.token_line);
+  v->decl_file = input_pos.parse_file;
+  v->tunit = current_tunit;
+  v->index = -1;
+  return v;
+}
+
+// Steps for the flag bits given with the storage class word.
+int apply_parameter_bits(Var *v, int word) {
+  if (word & SC_PARAM) v->flags |= VAR_WRITTEN;
+  if (!(word & SC_REG_PARAM)) return word;
+  v->flags |= VAR_REG_PARAM;
+  if (word & SC_REG_SLOT) return word;
+  if ((word & SC_OLD_STYLE) && v->type && (v->type->flags & NQ) == FLOAT) v->flags |= VAR_PROMOTED_PARAM;
+  return word & ~SC_PARAM;
+}
+
+void enter_external(Var *v, const char *identifier) {
+  v->identifier = pool_string(levels[0], identifier, identifier ? strlen(identifier) : 0);
+  append(first_ext, last_ext, v);
+  hash_insert(v);
+}
+
+void enter_local(Var *v, const char *identifier) {
+  Level &level = current_level();
+  v->identifier = pool_string(level, identifier, identifier ? strlen(identifier) : 0);
+  if (level.last_var) {
+    v->offset = level.last_var->offset + type_size(level.last_var->type);
+  } else {
+    v->offset = 0;
+    arg_offset = 0;
+  }
+  append(level.first_var, level.last_var, v);
+  if (current_tunit && !current_tunit->first_var && v->nesting == 0) current_tunit->first_var = v;
+}
+
+void place_local(Var *v) {
+  Level &level = current_level();
+  int64_t size = type_size(v->type);
+  if ((opt_bits & 2) && v->nesting == 1) {
+    v->offset = max_frame_size;
+  } else {
+    v->offset = round_up(level.frame_top, type_align(v->type));
+  }
+  level.frame_top = v->offset + size;
+  if (level.frame_top > max_frame_size) max_frame_size = level.frame_top;
+}
+
+// An old-style float parameter arrives as double: convert it in place.
+void convert_promoted(Var *v) {
+  IC *ic = new_ic();
+  ic->code = CONVERT;
+  ic->optype = FLOAT;
+  ic->optype2 = DOUBLE;
+  ic->q1.flags = VAROBJ;
+  ic->q1.var = v;
+  ic->z.flags = VAROBJ;
+  ic->z.var = v;
+  add_ic(ic);
+}
+
+void place_stack_parameter(Var *v, int word) {
+  bool promoted = (word & SC_OLD_STYLE) && (v->type->flags & NQ) == FLOAT;
+  Type dbl{};
+  dbl.flags = DOUBLE;
+  const Type *slot_type = promoted ? &dbl : v->type;
+  int64_t size = type_size(slot_type);
+  arg_offset = round_up(arg_offset, type_align(slot_type));
+  arg_offset = round_up(arg_offset, stack_align ? stack_align : max_align);
+  int64_t position = arg_offset;
+  int code = slot_type->flags & NQ;
+  if ((code == CHAR || code == SHORT) && !short_push) {
+    position += type_sizes[INT] - size;
+    arg_offset += type_sizes[INT];
+  } else {
+    arg_offset += size;
+  }
+  v->offset = -(position + max_align);
+  if (promoted) {
+    v->flags |= VAR_PROMOTED_PARAM;
+    convert_promoted(v);
+  }
+}
+
+bool is_printf_name(const char *n) {
+  return !strcmp(n, "printf") || !strcmp(n, "fprintf") || !strcmp(n, "sprintf");
+}
+
+bool is_scanf_name(const char *n) { return !strcmp(n, "scanf") || !strcmp(n, "fscanf") || !strcmp(n, "sscanf"); }
+
+}  // namespace
+
+Var *add_var(const char *identifier, Type *type, int word, ConstList *clist) {
+  if (returns_array_or_function(type)) report(25);
+  int sc = word & SC_MASK;
+  Var *v = new_var(type, sc, clist);
+  word = apply_parameter_bits(v, word);
+  bool vla = is_vla(type);
+  if (vla && sc != AUTO && sc != REGISTER) report(315);
+  v->priority = sc == REGISTER ? 200 : 0;
+  if (sc == EXTERN) enter_external(v, identifier);
+  else enter_local(v, identifier);
+  if (sc == STATIC) v->offset = ++label_counter;
+  bool local = sc == AUTO || sc == REGISTER;
+  if (local && !(word & SC_PARAM)) place_local(v);
+  if (local && (word & SC_PARAM)) place_stack_parameter(v, word);
+  bool function = type && (type->flags & NQ) == FUNCTION;
+  if (sc == EXTERN && function && is_printf_name(v->identifier)) v->flags |= VAR_PRINTF_LIKE;
+  if (sc == EXTERN && function && is_scanf_name(v->identifier)) v->flags |= VAR_SCANF_LIKE;
+  if (vla && local && scope_hooks.vla_declare) scope_hooks.vla_declare(v);
+  return v;
+}
+
+Var *add_tmp_var(Type *type) {
+  type->flags &= NU;
+  return add_var(empty_string, type, AUTO, nullptr);
+}
+
+Var *declare_support_function(const char *name, int result, int param1, int reg1, int param2, int reg2,
+                              bool summary, const char *inline_asm) {
+  if (Var *v = find_ext_var(name)) return v;
+  int params = param1 ? (param2 ? 2 : 1) : 0;
+  StructDecl *decl = new_struct_decl(FUNCTION, params + 1);
+  const int codes[2] = {param1, param2};
+  const int regs[2] = {reg1, reg2};
+  for (int i = 0; i <= params; i++) {
+    StructMember &m = decl->members[i];
+    m.type = new_type(i < params ? codes[i] : VOID);
+    m.align = type_align(m.type);
+    m.storage_class = AUTO;
+    m.reg = i < params ? regs[i] : 0;
+  }
+  Type *type = new_type(FUNCTION, new_type(result));
+  type->members = decl;
+  Var *v = add_var(name, type, EXTERN, nullptr);
+  v->flags |= VAR_LIBCALL;
+  if (!inline_asm && !summary) return v;
+  v->fi = new_fi();
+  v->fi->inline_asm = copy_string(inline_asm);
+  if (summary) v->fi->fi_flags = FI_ALL_CALLS | FI_ALL_USES | FI_ALL_CHANGES | FI_ALWAYS_RETURNS | FI_NOSIDEFX;
+  return v;
+}
+
+int unused_var_warnings(const Var *v) {
+  if (v->flags & VAR_ADDRESS_TAKEN) return 0;
+  if (v->storage_class != AUTO && v->storage_class != REGISTER) return 0;
+  if (!v->identifier || !*v->identifier || !v->type) return 0;
+  int code = v->type->flags & NQ;
+  if (code < CHAR || code > POINTER) return 0;
+  int warnings = 0;
+  if (!(v->flags & VAR_WRITTEN)) warnings |= WARN_NEVER_ASSIGNED;
+  if (!(v->flags & VAR_READ)) warnings |= WARN_NEVER_USED;
+  return warnings;
+}
+
+void free_var(Var *list) {
+  while (list) {
+    Var *next = list->next;
+    release_block(list->vattr);
+    int warnings = unused_var_warnings(list);
+    if (warnings & WARN_NEVER_ASSIGNED) report(64, list->identifier);
+    if (warnings & WARN_NEVER_USED) report(65, list->identifier);
+    freetyp(list->type);
+    if (list->fi) {
+      if (debug_flags & DEBUG_TRACE) printf("free_fi of function %s\n", list->identifier);
+      free_fi(list->fi);
+      if (debug_flags & DEBUG_TRACE) printf("end free_fi of function %s\n", list->identifier);
+    }
+    if (list->clist && scope_hooks.free_clist) scope_hooks.free_clist(list->clist);
+    release_block(list);
+    list = next;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Member lists and tags
+
+StructDecl *new_struct_decl(int kind, int count) {
+  StructDecl *d = static_cast<StructDecl *>(memset(alloc_or_die(sizeof(StructDecl)), 0, sizeof(StructDecl)));
+  d->kind = kind;
+  d->count = count;
+  d->tunit = current_tunit;
+  d->tag = empty_string;
+  if (kind != ENUM && count > 0) {
+    d->members = static_cast<StructMember *>(alloc_or_die(count * sizeof(StructMember)));
+    for (int i = 0; i < count; i++) d->members[i] = StructMember{empty_string, nullptr, 0, -1, -1, 0, 0};
+  }
+  Level &level = current_level();
+  append(level.first_decl, level.last_decl, d);
+  return d;
+}
+
+void free_struct_decl(StructDecl *decl) {
+  if (decl->members)
+    for (int i = 0; i < decl->count; i++) freetyp(decl->members[i].type);
+  release_block(decl->members);
+  release_block(decl);
+}
+
+void add_si(const char *tag, StructDecl *decl) {
+  Level &level = current_level();
+  StructTag *t = static_cast<StructTag *>(alloc_or_die(sizeof(StructTag)));
+  t->name = pool_string(level, tag, tag ? strlen(tag) : 0);
+  t->decl = decl;
+  append(level.first_tag, level.last_tag, t);
+  decl->tag = t->name;
+}
+
+StructDecl *find_tag(const char *tag, int lowest_level) {
+  if (lowest_level < 0) lowest_level = 0;
+  for (int l = nesting_level; l >= lowest_level; l--) {
+    for (StructTag *t = levels[l].first_tag; t; t = t->next) {
+      if (strcmp(t->name, tag) != 0) continue;
+      if (debug_flags & DEBUG_TRACE) printf("found tag <%s> at nesting %d->%p\n", tag, l, static_cast<void *>(t->decl));
+      return t->decl;
+    }
+  }
+  if (debug_flags & DEBUG_TRACE) printf("didn't find tag <%s>\n", tag);
+  return nullptr;
+}
+
+void free_labels() {
+  for (Label *l = first_label; l;) {
+    Label *next = l->next;
+    release_block(l);
+    l = next;
+  }
+  first_label = last_label = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Function summaries
+
+FunctionInfo *new_fi() {
+  FunctionInfo *fi = static_cast<FunctionInfo *>(memset(alloc_or_die(sizeof(FunctionInfo)), 0, sizeof(FunctionInfo)));
+  fi->inline_size = -1;
+  return fi;
+}
+
+void free_fi(FunctionInfo *fi) {
+  if (!fi) return;
+  free_IC(fi->inline_code);
+  free_IC(fi->opt_code);
+  free_var(fi->vars);
+  release_block(fi->inline_asm);
+  release_block(fi->call_list);
+  release_block(fi->use_list);
+  release_block(fi->change_list);
+  release_block(fi);
+}
+
+// ---------------------------------------------------------------------------
+// Entering and leaving levels
+
+void enter_block() {
+  if (nesting_level + 1 >= MAXNESTING) {
+    report(9, nesting_level + 1);
+    return;
+  }
+  int64_t top = nesting_level >= 1 ? levels[nesting_level].frame_top : 0;
+  nesting_level++;
+  Level &level = levels[nesting_level];
+  clear_vla(level.vla);
+  level = Level{};
+  level.frame_top = top;
+  if (nesting_level == 0 && !current_tunit) new_translation_unit();
+  if (nesting_level != 1) return;
+  merged = Level{};
+  free_labels();
+  clear_vla_fixes();
+  max_frame_size = 0;
+  arg_offset = 0;
+}
+
+namespace {
+
+// End of a function: its static locals are written, everything else goes.
+void close_function() {
+  if (keep_bodies) {  // bodies live on for cross-module generation
+    splice_level(kept, merged);
+    return;
+  }
+  gen_var_hook(merged.first_var);
+  free_labels();
+  free_var(merged.first_var);
+  merged.first_var = merged.last_var = nullptr;
+  free_tags(merged);
+  splice(unit_decls.first_decl, unit_decls.last_decl, merged.first_decl, merged.last_decl);
+  free_strings(merged);
+}
+
+// End of the translation unit.
+void close_unit() {
+  Level &level = levels[0];
+  if (keep_bodies) {
+    splice_level(kept, level);
+    return;
+  }
+  free_tags(level);
+  gen_var_hook(first_ext);
+  gen_var_hook(level.first_var);
+  free_var(first_ext);
+  first_ext = last_ext = nullptr;
+  hash_clear();
+  free_var(level.first_var);
+  level.first_var = level.last_var = nullptr;
+  free_decls(unit_decls);
+  free_decls(merged);
+  free_decls(level);
+  free_strings(level);
+}
+
+}  // namespace
+
+// Set while a level is being left, so that raus, entered from a fatal message
+// raised meanwhile, does not leave it again.
+bool leaving_block;
+
+void leave_block() {
+  int n = nesting_level;
+  if (scope_hooks.forget_save_slots) scope_hooks.forget_save_slots(n);
+  if (n < 0) {
+    report(10);
+    return;
+  }
+  Level &level = levels[n];
+  leaving_block = true;
+  if (level.vla.saved_sp && scope_hooks.vla_leave) scope_hooks.vla_leave(n);
+  clear_vla(level.vla);
+  if (n > 0) splice_level(merged, level);
+  if (n == 1) close_function();
+  if (n == 0) close_unit();
+  nesting_level--;
+  leaving_block = false;
+}
+
+void reset_scopes() {
+  while (nesting_level >= 0) leave_block();
+  free_labels();
+  clear_vla_fixes();
+  free_var(merged.first_var);
+  free_tags(merged);
+  free_decls(merged);
+  free_strings(merged);
+  merged = Level{};
+  free_var(kept.first_var);
+  free_tags(kept);
+  free_decls(kept);
+  free_decls(unit_decls);
+  free_strings(kept);
+  kept = Level{};
+  unit_decls = Level{};
+  while (first_tunit) {
+    TransUnit *next = first_tunit->next;
+    release_block(first_tunit);
+    first_tunit = next;
+  }
+  current_tunit = nullptr;
+  label_counter = 0;
+}

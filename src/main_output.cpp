@@ -1,0 +1,46 @@
+// Output files: names derived from the input name, opening for writing with
+// the one failure line, and the assembly (or token) file that a failed run
+// must not leave behind.
+#include <cstring>
+#include <string>
+
+#include "main.h"
+
+namespace {
+
+std::string out_path;  // name `out` was opened under, for removal on failure
+
+}  // namespace
+
+std::vector<char> output_name(const char *name, const char *ext) {
+  std::vector<char> result(name, name + std::strlen(name));
+  if (ext) {
+    const char *dot = std::strrchr(name, '.');
+    if (dot) result.resize(dot - name);
+    result.push_back('.');
+    result.insert(result.end(), ext, ext + std::strlen(ext));
+  }
+  result.push_back('\0');
+  return result;
+}
+
+FILE *open_output(const char *name, const char *ext) {
+  std::vector<char> path = output_name(name, ext);
+  FILE *f = std::fopen(path.data(), "w");
+  if (!f) std::fprintf(stderr, "Couldn't open <%s> for output!\n", path.data());
+  return f;
+}
+
+bool open_main_output(const char *name, const char *ext) {
+  out = open_output(name, ext);
+  if (!out) return false;
+  std::vector<char> path = output_name(name, ext);
+  out_path = path.data();
+  return true;
+}
+
+void discard_main_output() {
+  if (out_path.empty()) return;
+  std::remove(out_path.c_str());
+  out_path.clear();
+}

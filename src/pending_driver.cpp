@@ -1,0 +1,4 @@
+// Temporary: replaced when driver lands.
+#include "tokens.h"
+
+void do_pragma(const char *) {}

@@ -1,0 +1,14 @@
+// Temporary: replaced when target lands.
+#include "main.h"
+#include "tarn.h"
+
+bool cg_init() { return true; }
+const char *const cg_banner = "JRISC code generator";
+Option cg_options[CG_OPTION_SLOTS];
+const char *const cg_predefined_macros[] = {""};
+void cg_debug_start(FILE *) {}
+void cg_debug_end(FILE *) {}
+void cg_end_file(FILE *) {}
+int reg_availability[MAXR + 1];
+int64_t param_offset_base;
+bool multiple_ccs;

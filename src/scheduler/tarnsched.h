@@ -1,0 +1,89 @@
+// tarnsched: the records its stages share.
+//
+// The program reads JRISC assembly text line by line (sched_parse.cpp),
+// collects straight-line instructions into a window, works out which of them
+// may be written next (sched_deps.cpp), list-schedules the window
+// (sched_window.cpp) and is driven by the command line (sched_driver.cpp).
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int MAX_INS = 128;  // instructions per window
+
+// Resources: r0..r63 by number, then the flag and memory resources.
+constexpr int RES_CC = 64;     // condition codes; read by addc and subc
+constexpr int RES_FLAGS = 65;  // flags clobbered by two-register ALU instructions
+constexpr int MEM = 66;        // all of memory, as one resource
+constexpr int NUM_RES = 67;
+constexpr int NUM_REGS = 64;
+using ResSet = std::bitset<NUM_RES>;
+
+// SchedInsn::flags
+constexpr unsigned SI_LABEL = 1;     // an "l<number>:" label line
+constexpr unsigned SI_JUMP = 2;      // a jump or branch: the next instruction is its delay slot
+constexpr unsigned SI_NO_CODE = 4;   // label, comment, directive or blank line: no instruction
+constexpr unsigned SI_BARRIER = 8;   // any other line that nothing may cross
+constexpr unsigned SI_DONE = 0x10;   // written by schedule_window
+constexpr unsigned SI_READY = 0x20;  // found ready by schedule_window
+
+constexpr unsigned DEFAULT_LATENCY = 3;
+constexpr int PIECE_CHARS = 1022;  // characters read from the input at a time
+
+// DEBUG_* are the bits of the "-debug=" mask.
+constexpr unsigned DEBUG_BARRIERS = 1;  // barriers, window limit, exit
+constexpr unsigned DEBUG_SINFO = 2;     // print_sinfo of every window
+constexpr unsigned DEBUG_CYCLES = 4;    // every scheduling cycle
+
+struct SchedInsn {
+  std::string text;  // the input line, with its newline when it had one
+  unsigned flags = 0;
+  unsigned label = 0;    // number of a label line
+  unsigned latency = 0;  // cycles until a value it writes can be used
+  unsigned pipelines = 0;  // bit set of the pipelines that may issue it
+  ResSet uses, modifies;
+
+  bool is_barrier() const { return flags & (SI_LABEL | SI_BARRIER); }
+};
+
+// One run of the scheduler over one input.
+struct SchedRun {
+  unsigned debug = 0;  // the "-debug=" mask
+  int setcc = 0;       // set by "# setcc <n>": every ALU instruction writes RES_CC
+  bool delay_slot_due = false;  // a jump was read and its delay slot has not come yet
+  std::FILE *trace = stdout;    // where debug traces go
+  std::vector<SchedInsn> window;  // at most MAX_INS movable instructions, in input order
+};
+
+// sched_parse.cpp
+// Reads one line of any length, in pieces; false at the end of the input or
+// on a read error (check std::ferror).
+bool read_line(std::FILE *in, std::string &line);
+void parse_insn(SchedRun &run, SchedInsn &slot);
+// parse_insn plus the rules that depend on the lines before: the delay slot
+// of a jump stays where it is.
+void classify_line(SchedRun &run, SchedInsn &slot);
+
+// sched_deps.cpp
+// True when `later` must stay after `earlier` (a shared resource that one of
+// them modifies).
+bool depends_on(const SchedInsn &later, const SchedInsn &earlier);
+using LatencyCounters = std::array<unsigned, NUM_RES>;
+// Marks SI_READY on every unwritten instruction that may be written now.
+void mark_ready(std::vector<SchedInsn> &window, const LatencyCounters &latency);
+
+// sched_window.cpp
+// Writes the window in scheduled order to `out` and empties it; false when
+// writing failed.
+bool schedule_window(SchedRun &run, std::FILE *out);
+void print_sinfo(const SchedRun &run);
+
+// sched_driver.cpp
+// Schedules the whole of `in` into `out`; false on a read or write error.
+bool schedule_file(SchedRun &run, std::FILE *in, std::FILE *out);
+// The whole program: command line, files, exit status.
+int tarnsched_main(int argc, char **argv);

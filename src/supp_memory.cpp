@@ -1,0 +1,162 @@
+// Memory services: allocation that never returns failure to its caller.
+// Out of memory is message 12, which ends the run. With -dmalloc every block
+// carries a size header and is filled with 0xAA when handed out and 0xBB when
+// released; debug bit 0x8000 traces every call, bit 0x10000 keeps the set of
+// live blocks so that a release of a block never handed out is caught.
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "supp_internal.h"
+
+bool dmalloc;
+bool short_push;
+bool no_inline_peephole;
+bool keep_bodies;
+
+namespace {
+
+constexpr size_t HEADER = 8;  // -dmalloc size header in front of the block
+constexpr long TRACE_CALLS = 0x8000;
+constexpr long TRACK_BLOCKS = 0x10000;
+
+// Live blocks under TRACK_BLOCKS (the caller's addresses).
+std::unordered_set<void *> *live_blocks;
+
+void track(void *block) {
+  if (!(debug_flags & TRACK_BLOCKS)) return;
+  if (!live_blocks) live_blocks = new std::unordered_set<void *>;
+  live_blocks->insert(block);
+}
+
+void untrack(void *block) {
+  if (!(debug_flags & TRACK_BLOCKS)) return;
+  if (!live_blocks || live_blocks->erase(block) == 0) ierror("supp");
+}
+
+[[noreturn]] void out_of_memory() {
+  report(12);
+  raus();  // message 12 is fatal; never reached with the driver's report
+}
+
+}  // namespace
+
+void *alloc_or_die(size_t size) {
+  if (size == 0) size = 1;
+  size_t total = dmalloc ? size + HEADER : size;
+  unsigned char *p = static_cast<unsigned char *>(malloc(total));
+  if (!p) out_of_memory();
+  if (debug_flags & TRACE_CALLS) {
+    printf("malloc %p (s=%lu)\n", static_cast<void *>(p), static_cast<unsigned long>(total));
+    fflush(stdout);
+  }
+  if (dmalloc) {
+    uint64_t header = total;
+    memcpy(p, &header, HEADER);
+    p += HEADER;
+    memset(p, 0xAA, size);
+  }
+  track(p);
+  return p;
+}
+
+void *realloc_or_die(void *block, size_t size) {
+  if (!block) return alloc_or_die(size);
+  if (size == 0) size = 1;
+  unsigned char *old = static_cast<unsigned char *>(block);
+  if (dmalloc) old -= HEADER;
+  char old_text[32];  // the old address, for the trace only
+  snprintf(old_text, sizeof old_text, "%p", static_cast<void *>(old));
+  untrack(block);
+  size_t total = dmalloc ? size + HEADER : size;
+  unsigned char *p = static_cast<unsigned char *>(realloc(old, total));
+  if (!p) out_of_memory();
+  if (debug_flags & TRACE_CALLS) {
+    printf("realloc %s to %p (s=%lu)\n", old_text, static_cast<void *>(p), static_cast<unsigned long>(total));
+    fflush(stdout);
+  }
+  if (dmalloc) {
+    uint64_t header = total;
+    memcpy(p, &header, HEADER);
+    p += HEADER;
+  }
+  track(p);
+  return p;
+}
+
+void release_block(void *block) {
+  if (debug_flags & TRACE_CALLS) {
+    printf("free %p\n", block);
+    fflush(stdout);
+  }
+  if (!block) return;
+  untrack(block);
+  unsigned char *p = static_cast<unsigned char *>(block);
+  if (dmalloc) {
+    p -= HEADER;
+    uint64_t total;
+    memcpy(&total, p, HEADER);
+    memset(p, 0xBB, total);
+  }
+  free(p);
+}
+
+char *copy_string(const char *text) {
+  if (!text) return nullptr;
+  size_t n = strlen(text) + 1;
+  char *copy = static_cast<char *>(alloc_or_die(n));
+  memcpy(copy, text, n);
+  return copy;
+}
+
+void release_tracked_blocks() {
+  delete live_blocks;
+  live_blocks = nullptr;
+}
+
+size_t tracked_block_count() { return live_blocks ? live_blocks->size() : 0; }
+
+// ---------------------------------------------------------------------------
+// qsort_generic: Hoare partitioning around the middle element; recursion
+// into the smaller part keeps the stack depth logarithmic.
+
+namespace {
+
+void swap_bytes(unsigned char *a, unsigned char *b, size_t size) {
+  for (size_t i = 0; i < size; i++) {
+    unsigned char t = a[i];
+    a[i] = b[i];
+    b[i] = t;
+  }
+}
+
+}  // namespace
+
+void qsort_generic(void *base, size_t count, size_t size,
+                   int (*compare)(const void *, const void *)) {
+  unsigned char *a = static_cast<unsigned char *>(base);
+  unsigned char *pivot = static_cast<unsigned char *>(alloc_or_die(size));
+  while (count > 1) {
+    memcpy(pivot, a + ((count - 1) / 2) * size, size);
+    size_t i = 0, j = count - 1;
+    for (;;) {
+      while (compare(a + i * size, pivot) < 0) i++;
+      while (compare(a + j * size, pivot) > 0) j--;
+      if (i >= j) break;
+      swap_bytes(a + i * size, a + j * size, size);
+      i++;
+      j--;
+    }
+    // [0, j] and [j+1, count) are the two parts.
+    size_t left = j + 1, right = count - left;
+    if (left < right) {
+      qsort_generic(a, left, size, compare);
+      a += left * size;
+      count = right;
+    } else {
+      qsort_generic(a + left * size, right, size, compare);
+      count = left;
+    }
+  }
+  release_block(pivot);
+}
