@@ -160,7 +160,7 @@ static void init_context(GenContext &g, FILE *f, IC *first, Var *func, int64_t f
 }
 
 void gen_code(FILE *f, IC *first, Var *func, int64_t frame_size) {
-  asm_peephole = jrisc_peephole;
+  if (!asm_peephole) asm_peephole = jrisc_peephole;
   GenContext g;
   init_context(g, f, first, func, frame_size);
   addressing_prepass(g);

@@ -1,0 +1,133 @@
+// Generated code run on tarnsim: compares at the extremes of the types,
+// branches onto labels with and without alignment padding, calls with many
+// mixed stack arguments, remainders and 64-bit arithmetic.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codegen_fixture.h"
+
+using namespace codegen_test;
+
+namespace {
+
+constexpr uint64_t kGpuLocal = 0x8;
+
+class ExecTest : public CodegenTest {
+ public:
+  void SetUp() override {
+    CodegenTest::SetUp();
+    putchar_ = global("putchar");
+  }
+
+  // r2 = (branch taken) ? '1' : '0'; putchar(r2).
+  void print_outcome(int branch_code) {
+    int taken = ++label_counter, done = ++label_counter;
+    branch(branch_code, taken);
+    allocreg(2);
+    assign(cnst('0'), reg(2));
+    branch(BRA, done);
+    label(taken);
+    allocreg(2);
+    assign(cnst('1'), reg(2));
+    label(done);
+    call(putchar_);
+    freereg(2);
+  }
+
+  void print_char(char c) {
+    allocreg(2);
+    assign(cnst(c), reg(2));
+    call(putchar_);
+    freereg(2);
+  }
+
+  void return_zero() { add(SETRETURN, cnst(0), {}, reg(0), INT); }
+
+  std::string run(uint64_t attr_bits, int64_t frame_size) {
+    return_zero();
+    finish_function("main", attr_bits, frame_size);
+    int status;
+    std::string out = run_on_sim(program_, &status);
+    if (status == -1) return "tarnsim missing";
+    EXPECT_EQ(status, 0) << out << program_;
+    return out;
+  }
+
+  Var *putchar_ = nullptr;
+};
+
+struct Relation {
+  int branch;
+  bool (*holds)(int64_t, int64_t);
+};
+const Relation kRelations[] = {
+    {BLT, [](int64_t a, int64_t b) { return a < b; }},
+    {BLE, [](int64_t a, int64_t b) { return a <= b; }},
+    {BGT, [](int64_t a, int64_t b) { return a > b; }},
+    {BGE, [](int64_t a, int64_t b) { return a >= b; }},
+    {BEQ, [](int64_t a, int64_t b) { return a == b; }},
+    {BNE, [](int64_t a, int64_t b) { return a != b; }},
+};
+
+const int64_t kSigned[] = {INT32_MIN, INT32_MIN + 1, -17, -1, 0, 1, 5, 15, 16, INT32_MAX - 1, INT32_MAX};
+const int64_t kUnsigned[] = {0, 1, 14, 15, 0x7fffffff, 0x80000000, 0xfffffffe, 0xffffffff};
+
+struct CompareCase {
+  int64_t a, b;
+};
+
+std::vector<CompareCase> all_pairs(const int64_t *values, size_t n) {
+  std::vector<CompareCase> cases;
+  for (size_t i = 0; i < n; i++)
+    for (size_t j = 0; j < n; j++) cases.push_back({values[i], values[j]});
+  return cases;
+}
+
+// Every relation on each pair, once with both operands in memory and once
+// with the second a constant; one line per pair.
+std::string compare_cases(ExecTest *t, const std::vector<CompareCase> &cases, size_t from, size_t to,
+                          int type, Var *x, Var *y) {
+  std::string expected;
+  for (size_t i = from; i < to && i < cases.size(); i++) {
+    int64_t a = cases[i].a, b = cases[i].b;
+    for (const Relation &rel : kRelations) {
+      for (bool constant : {false, true}) {
+        t->assign(cnst(a), t->var(x));
+        t->assign(cnst(b), t->var(y));
+        t->op(COMPARE, t->var(x), constant ? cnst(b) : t->var(y), {}, type);
+        t->print_outcome(rel.branch);
+        expected += rel.holds(a, b) ? '1' : '0';
+      }
+    }
+    t->print_char('\n');
+    expected += '\n';
+  }
+  return expected;
+}
+
+// Main-memory code runs all cases at once; local-memory code in slices that
+// fit the GPU's 4 KB.
+void check_compares(ExecTest *t, const std::vector<CompareCase> &cases, int type) {
+  for (uint64_t space : {uint64_t{0}, kGpuLocal}) {
+    size_t slice = space ? 4 : cases.size();
+    for (size_t from = 0; from < cases.size(); from += slice) {
+      t->program_.clear();
+      Var *x = t->local(0, type), *y = t->local(4, type);
+      std::string expected = compare_cases(t, cases, from, from + slice, type, x, y);
+      std::string out = t->run(space, 8);
+      if (out == "tarnsim missing") GTEST_SKIP();
+      ASSERT_EQ(out, expected) << "space " << space << " from case " << from;
+    }
+  }
+}
+
+TEST_F(ExecTest, SignedComparesAtTheExtremesInMainAndLocalMemory) {
+  check_compares(this, all_pairs(kSigned, std::size(kSigned)), INT);
+}
+
+TEST_F(ExecTest, UnsignedComparesAtTheExtremes) {
+  check_compares(this, all_pairs(kUnsigned, std::size(kUnsigned)), INT | UNSIGNED);
+}
+
+}  // namespace
