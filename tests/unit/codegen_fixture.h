@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machines/jrisc/gen.h"
+#include "machines/jrisc/machine.h"
 #include "tarn.h"
 
 namespace codegen_test {
@@ -70,6 +71,9 @@ inline bool no_peephole(AsmWindow *, int, int) { return false; }
 class CodegenTest : public ::testing::Test {
  public:
   void SetUp() override {
+    static bool target_ready = cg_init();
+    ASSERT_TRUE(target_ready);
+    saved_opts_ = target_opts;
     asm_init();
     reset_peephole();
     label_counter = 100;
@@ -167,7 +171,12 @@ class CodegenTest : public ::testing::Test {
     ics_.clear();
   }
 
-  void TearDown() override { free_ics(); }
+  void TearDown() override {
+    free_ics();
+    target_opts = saved_opts_;
+  }
+
+  TargetSettings saved_opts_;
 
   // Generates the ICs made so far as the function `name` (with the
   // peephole) into the program text and starts a new list.

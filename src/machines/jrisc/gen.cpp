@@ -9,7 +9,6 @@
 #include <string>
 
 #include "machines/jrisc/gen_context.h"
-#include "machines/jrisc/machine.h"
 
 uint64_t gen_regs_changed[2];
 
@@ -162,6 +161,8 @@ static void init_context(GenContext &g, FILE *f, IC *first, Var *func, int64_t f
 void gen_code(FILE *f, IC *first, Var *func, int64_t frame_size) {
   if (!asm_peephole) asm_peephole = jrisc_peephole;
   GenContext g;
+  const Var *outer = target_function;
+  target_function = func;
   init_context(g, f, first, func, frame_size);
   addressing_prepass(g);
   scan_function(g);
@@ -170,4 +171,5 @@ void gen_code(FILE *f, IC *first, Var *func, int64_t frame_size) {
   run_pass(g, false);
   gen_regs_changed[0] = g.changed[0];
   gen_regs_changed[1] = g.changed[1];
+  target_function = outer;
 }

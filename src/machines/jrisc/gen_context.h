@@ -10,33 +10,25 @@
 
 #include "main.h"
 #include "machines/jrisc/gen.h"
+#include "machines/jrisc/machine.h"
 #include "tarn.h"
 
 // Register numbers (r<n> is n + 1).
-constexpr int reg_r(int n) { return n + 1; }
+constexpr int reg_r(int n) { return gpr(n); }
 constexpr int R0 = reg_r(0);
 constexpr int R14 = reg_r(14);
 constexpr int R15 = reg_r(15);
-constexpr int R27 = reg_r(27);  // return address
-constexpr int R28 = reg_r(28);  // address scratch
-constexpr int R29 = reg_r(29);  // second half of the scratch pair
-constexpr int R30 = reg_r(30);  // general scratch, call target
-constexpr int PAIR_R28 = 79;    // r28/r29
-constexpr int FIRST_PAIR = 65;
-inline bool is_pair(int r) { return r >= FIRST_PAIR && r <= MAXR; }
+constexpr int R27 = RETURN_ADDR_REG;
+constexpr int R28 = ADDR_SCRATCH_REG;
+constexpr int R29 = reg_r(29);  // second half of the scratch pair r28/r29
+constexpr int R30 = SCRATCH_REG;
+inline bool is_pair(int r) { return r >= FIRST_PAIR && r <= LAST_PAIR; }
 inline int pair_lo(int p) { return 2 * p - 129; }  // first half: low word
 inline int pair_hi(int p) { return 2 * p - 128; }  // second half: high word
 
-// Memory spaces of code and data.
-constexpr int SPACE_GPU_MAIN = 4;
-constexpr int SPACE_GPU_LOCAL = 8;
-constexpr int SPACE_DSP_MAIN = 16;
-constexpr int SPACE_DSP_LOCAL = 32;
-
 // Workaround bits for code in main memory.
-constexpr unsigned WA_ALIGN_JUMPS = 1;  // jumps on long-word boundaries
-constexpr unsigned WA_EXTRA_NOP = 2;    // a second nop after each jump
-constexpr unsigned WA_ALIGN_LABELS = 4; // 8-byte functions, aligned labels with a nop
+constexpr unsigned WA_ALIGN_JUMPS = WA_ALIGN_RETURN;  // jumps on long-word boundaries
+constexpr unsigned WA_ALIGN_LABELS = WA_ALIGN8;       // 8-byte functions, aligned labels
 
 // What the code generator reads from the target's options and tables.
 struct TargetFacts {
@@ -51,8 +43,6 @@ struct TargetFacts {
   bool reserved[MAXR + 1] = {};  // never allocated
 };
 void read_target_facts(TargetFacts *t);
-int function_space(const Var *func);  // memory space of a function
-int object_space(const Var *v);       // memory space of an object
 bool gen_option_no_peephole();
 // Writes the section directive for a function's code (when it changes).
 void emit_function_section(FILE *f, Var *func);

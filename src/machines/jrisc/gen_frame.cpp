@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "machines/jrisc/gen_context.h"
-#include "machines/jrisc/machine.h"
 
 static void note_used(GenContext &g, int reg) {
   if (reg <= 0 || reg > MAXR) return;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "machines/jrisc/gen_context.h"
-#include "machines/jrisc/machine.h"
 
 bool is_reg(const Operand &o) { return (o.flags & (REGOBJ | DREFOBJ)) == REGOBJ; }
 bool is_const(const Operand &o) { return (o.flags & (CONSTOBJ | DREFOBJ)) == CONSTOBJ; }

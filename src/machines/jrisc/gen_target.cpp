@@ -1,38 +1,45 @@
 // What the code generator reads from the target description, the options and
 // the diagnostics, gathered in one place: the register roles, the option
-// values, memory spaces, the text section and the floating-point error.
+// values, the text section and the floating-point error.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "machines/jrisc/gen_context.h"
 
+// A code-generator option looked up by its name (options that not every
+// table carries).
+static bool cg_flag_given(const char *name) {
+  for (const Option &o : cg_options)
+    if (o.name && strcmp(o.name, name) == 0) return o.kind & OPT_SET;
+  return false;
+}
+
 void read_target_facts(TargetFacts *t) {
   *t = TargetFacts{};
+  t->sp = target_opts.sp_reg;
+  t->fp = target_opts.fp_reg;
+  t->gpr_args = target_opts.gpr_args;
+  t->workaround = static_cast<unsigned>(target_opts.workaround);
+  t->hwmodu = target_opts.hwmodu;
+  t->no_delayed_popping = target_opts.no_delayed_popping;
+  t->n_flag_compares = cg_flag_given("n-flag-compares");
   t->opt_size = opt_size;
-  for (int r = 1; r <= 15; r++) t->scratch[r] = true;     // r0..r14
-  for (int p = 65; p <= 72; p++) t->scratch[p] = true;    // r0/r1..r14/r15
-  for (int r : {R27, R28, R29, R30, reg_r(31), t->sp, t->fp, 78, 79}) t->reserved[r] = true;
-  for (int r = 33; r <= 64; r++) t->reserved[r] = true;
-  for (int r = 81; r <= MAXR; r++) t->reserved[r] = true;
+  for (int r = 1; r <= MAXR; r++) {
+    t->scratch[r] = reg_scratch[r];
+    t->reserved[r] = reg_availability[r] == 1;
+  }
+  // The pair r28/r29 is the code generator's: its halves never hold values.
+  for (int r : {R27, R28, R29, R30, reg_r(31), t->sp, t->fp}) {
+    t->reserved[r] = true;
+    t->scratch[r] = false;
+  }
 }
 
-int function_space(const Var *func) { return object_space(func) ? object_space(func) : SPACE_GPU_MAIN; }
-
-int object_space(const Var *v) {
-  if (!v) return 0;
-  for (int space : {SPACE_GPU_MAIN, SPACE_GPU_LOCAL, SPACE_DSP_MAIN, SPACE_DSP_LOCAL})
-    if (v->attr_bits & static_cast<uint64_t>(space)) return space;
-  return 0;
-}
-
-bool gen_option_no_peephole() { return false; }
+bool gen_option_no_peephole() { return target_opts.no_peephole; }
 
 void emit_function_section(FILE *f, Var *func) {
-  switch (function_space(func)) {
-    case SPACE_GPU_LOCAL: asm_emit(f, "\t.section\t\".gpu\",\"acrwx\"\n"); return;
-    case SPACE_DSP_LOCAL: asm_emit(f, "\t.section\t\".dsp\",\"acrwx\"\n"); return;
-    default: asm_emit(f, "\t.text\n"); return;
-  }
+  if (!select_section(f, func)) switch_section(f, SEC_TEXT);
 }
 
 // Message 97 ("invalid types for operation <%s>") located at the IC's line.
