@@ -130,4 +130,54 @@ TEST_F(ExecTest, UnsignedComparesAtTheExtremes) {
   check_compares(this, all_pairs(kUnsigned, std::size(kUnsigned)), INT | UNSIGNED);
 }
 
+// putchar('0' + r<n>)
+void print_digit(ExecTest *t, int n) {
+  t->allocreg(2);
+  t->op(ADD, reg(n), cnst('0'), reg(2));
+  t->call(t->putchar_);
+  t->freereg(2);
+}
+
+// A loop whose label follows `fillers` two-byte instructions and an
+// increment of r5: a branch that lands before the label runs the
+// increment again. `far` fillers inside the loop put the branch into
+// another 256-byte block. Prints r5 (1) and the trip count (3).
+void label_loop(ExecTest *t, int fillers, int far) {
+  int top = ++label_counter;
+  t->assign(cnst(0), reg(5));
+  t->assign(cnst(0), reg(7));
+  for (int i = 0; i < fillers; i++) t->assign(cnst(i), reg(6));
+  t->op(ADD, reg(5), cnst(1), reg(5));
+  t->label(top);
+  for (int i = 0; i < far; i++) t->assign(cnst(i), reg(6));
+  t->op(ADD, reg(7), cnst(1), reg(7));
+  t->op(COMPARE, reg(7), cnst(3), {});
+  t->branch(BLT, top);
+  print_digit(t, 5);
+  print_digit(t, 7);
+}
+
+TEST_F(ExecTest, BranchesLandOnLabelsOfEitherAlignmentUnderEveryWorkaround) {
+  for (uint64_t mask : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{4}, uint64_t{5}, uint64_t{6},
+                        ~uint64_t{0}}) {
+    for (uint64_t space : {uint64_t{0}, kGpuLocal}) {
+      target_opts.workaround = mask;
+      program_.clear();
+      for (int r : {5, 6, 7}) allocreg(r);
+      std::string expected;
+      for (int fillers = 0; fillers < 4; fillers++) {
+        for (int far : {0, 140}) {
+          if (space && far) continue;
+          label_loop(this, fillers, far);
+          expected += "13";
+        }
+      }
+      for (int r : {5, 6, 7}) freereg(r);
+      std::string out = run(space, 0);
+      if (out == "tarnsim missing") GTEST_SKIP();
+      EXPECT_EQ(out, expected) << "workaround " << mask << " space " << space;
+    }
+  }
+}
+
 }  // namespace
