@@ -180,4 +180,83 @@ TEST_F(ExecTest, BranchesLandOnLabelsOfEitherAlignmentUnderEveryWorkaround) {
   }
 }
 
+struct Param {
+  int type;
+  int64_t value;
+};
+
+// Thirteen parameters: eight in r2..r9, five on the stack.
+const Param kParams[] = {
+    {CHAR, -5},         {SHORT, -1234},  {INT, 0x12345678}, {POINTER, 0x1234},
+    {CHAR | UNSIGNED, 200}, {SHORT | UNSIGNED, 40000}, {INT, -7}, {CHAR, 99},
+    {CHAR, -100},       {SHORT, -30000}, {INT, -123456789}, {POINTER, 0xABCD}, {CHAR | UNSIGNED, 250},
+};
+
+// The callee writes every parameter, widened to int, to _out[i]. Stack
+// parameters lie where the frame layout puts them: a char or short in the
+// last bytes of its 4-byte slot.
+void many_args_callee(ExecTest *t, Var *out) {
+  int64_t position = 0;
+  for (size_t i = 0; i < std::size(kParams); i++) {
+    int type = kParams[i].type;
+    Operand src = reg(2 + static_cast<int>(i));
+    if (i >= 8) {
+      int size = static_cast<int>(t->op_size_of(type));
+      Var *p = t->local(-(position + 4 - size + 8), type);
+      position += 4;
+      src = t->var(p);
+    }
+    Operand dst = t->var(out, 4 * static_cast<int64_t>(i));
+    if (t->op_size_of(type) < 4)
+      t->op(CONVERT, src, {}, dst, INT, type);
+    else
+      t->assign(src, dst, type);
+  }
+  t->finish_function("g", 0, 0);
+}
+
+// `promoted`: an unprototyped call, char and short pushed as int.
+void many_args_caller(ExecTest *t, Var *g, Var *out, bool promoted) {
+  for (size_t i = std::size(kParams); i-- > 8;) {
+    int type = kParams[i].type;
+    bool narrow = t->op_size_of(type) < 4;
+    int push_type = promoted && narrow ? INT : type;
+    int64_t value = kParams[i].value;
+    t->push(cnst(value), push_type, 4, t->op_size_of(push_type));
+  }
+  for (int i = 0; i < 8; i++) {
+    t->allocreg(2 + i);
+    t->assign(cnst(kParams[i].value), reg(2 + i), kParams[i].type, t->op_size_of(kParams[i].type));
+  }
+  t->call(g, 20);
+  for (int i = 0; i < 8; i++) t->freereg(2 + i);
+  for (size_t i = 0; i < std::size(kParams); i++) {
+    int64_t expected = static_cast<int32_t>(kParams[i].value);
+    if ((kParams[i].type & NQ) == CHAR) expected = (kParams[i].type & UNSIGNED) ? static_cast<uint8_t>(expected) : static_cast<int8_t>(expected);
+    if ((kParams[i].type & NQ) == SHORT) expected = (kParams[i].type & UNSIGNED) ? static_cast<uint16_t>(expected) : static_cast<int16_t>(expected);
+    t->op(COMPARE, t->var(out, 4 * static_cast<int64_t>(i)), cnst(expected), {}, INT);
+    t->print_outcome(BEQ);
+  }
+}
+
+TEST_F(ExecTest, CallsWithManyMixedStackArgumentsAgreeWithTheCallee) {
+  for (bool short_push_option : {false, true}) {
+    for (bool promoted : {false, true}) {
+      for (uint64_t space : {uint64_t{0}, kGpuLocal}) {
+        short_push = short_push_option;
+        program_ = "\t.data\n\t.balign\t4\n_out:\n\t.space\t64\n";
+        Var *out = global("out");
+        Var *g = global("g");
+        many_args_callee(this, out);
+        many_args_caller(this, g, out, promoted);
+        std::string out_text = run(space, 0);
+        short_push = false;
+        if (out_text == "tarnsim missing") GTEST_SKIP();
+        EXPECT_EQ(out_text, std::string(std::size(kParams), '1'))
+            << "short-push " << short_push_option << " promoted " << promoted << " space " << space;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -99,6 +99,8 @@ class CodegenTest : public ::testing::Test {
     return v;
   }
 
+  int64_t op_size_of(int type) { return type_sizes[type & NQ]; }
+
   Var *global(const char *name, int flags = INT) {
     vars_.push_back(Var{});
     Var *v = &vars_.back();
