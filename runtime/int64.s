@@ -248,9 +248,10 @@ l21:
 	jump	(r30)
 	move	r3,r29
 
-# Signed division: the magnitudes are divided; r5 is negative when the
-# result must be negated (signs differ for the quotient, negative dividend
-# for the remainder).
+# Signed division: the magnitudes are divided; r5 (kept on the stack over
+# the division, which uses r2..r7) is negative when the result must be
+# negated (signs differ for the quotient, negative dividend for the
+# remainder).
 l22:
 	move	r29,r5
 	xor	r1,r5
@@ -275,10 +276,14 @@ l25:
 	addq	1,r0
 	addc	r4,r1
 l26:
+	subqt	4,r26
+	store	r5,(r26)
 	movei	#l40,r6
 	move	pc,r7
 	jump	(r6)
 	addqt	6,r7
+	load	(r26),r5
+	addqt	4,r26
 	cmpq	0,r5
 	jr	pl,l27
 	nop

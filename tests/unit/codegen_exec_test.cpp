@@ -259,4 +259,152 @@ TEST_F(ExecTest, CallsWithManyMixedStackArgumentsAgreeWithTheCallee) {
   }
 }
 
+struct ArithCase {
+  int code;
+  int type;
+  int64_t a, b, expected;
+};
+
+// z = a op b with a and b in memory (and once with b a constant); prints
+// '1' when z equals the expected value.
+std::string arith_cases(ExecTest *t, const std::vector<ArithCase> &cases, bool wide) {
+  int64_t step = wide ? 8 : 4;
+  std::string expected;
+  for (const ArithCase &c : cases) {
+    for (bool constant : {false, true}) {
+      int type = c.type;
+      Var *a = t->local(0, type), *b = t->local(step, type), *z = t->local(2 * step, type);
+      Operand ca = wide ? cnst64(c.a) : cnst(c.a), cb = wide ? cnst64(c.b) : cnst(c.b);
+      Operand ce = wide ? cnst64(c.expected) : cnst(c.expected);
+      t->assign(ca, t->var(a), type, step);
+      t->assign(cb, t->var(b), type, step);
+      int shift_type = (c.code == LSHIFT || c.code == RSHIFT) ? INT : 0;
+      Operand count = constant ? (shift_type ? cnst(c.b) : cb) : t->var(b);
+      if (shift_type && !constant) {
+        Var *n = t->local(3 * step, INT);
+        t->assign(cnst(c.b), t->var(n));
+        count = t->var(n);
+      }
+      t->op(c.code, t->var(a), count, t->var(z), type, shift_type);
+      t->op(COMPARE, t->var(z), ce, {}, type);
+      t->print_outcome(BEQ);
+      expected += '1';
+    }
+  }
+  return expected;
+}
+
+void check_arith(ExecTest *t, const std::vector<ArithCase> &cases, bool wide, int64_t frame) {
+  for (uint64_t space : {uint64_t{0}, kGpuLocal}) {
+    size_t slice = space ? 3 : cases.size();
+    for (size_t from = 0; from < cases.size(); from += slice) {
+      t->program_.clear();
+      std::vector<ArithCase> part(cases.begin() + from, cases.begin() + std::min(cases.size(), from + slice));
+      std::string expected = arith_cases(t, part, wide);
+      std::string out = t->run(space, frame);
+      if (out == "tarnsim missing") GTEST_SKIP();
+      ASSERT_EQ(out, expected) << "space " << space << " from case " << from;
+    }
+  }
+}
+
+constexpr int UINT = INT | UNSIGNED;
+
+TEST_F(ExecTest, HardwareRemainderIsRightForEveryUnsignedDivisor) {
+  target_opts.hwmodu = true;
+  std::vector<ArithCase> cases;
+  const uint32_t values[] = {0, 1, 2, 5, 7, 8, 100, 0x7fffffff, 0x80000000, 0x80000001, 0x80000010,
+                             0xfffffffe, 0xffffffff};
+  for (uint32_t a : values)
+    for (uint32_t b : values)
+      if (b != 0) cases.push_back({MOD, UINT, a, b, a % b});
+  check_arith(this, cases, false, 16);
+}
+
+TEST_F(ExecTest, ThirtyTwoBitMultiplyAndDivide) {
+  std::vector<ArithCase> cases = {
+      {MULT, INT, 123456, 7890, static_cast<int32_t>(123456u * 7890u)},
+      {MULT, INT, -3, 100000, -300000},
+      {MULT, UINT, 0xffffffff, 0xffffffff, 1},
+      {MULT, INT, 65537, 65537, static_cast<int32_t>(65537u * 65537u)},
+      {DIV, UINT, 0xffffffff, 3, 0x55555555},
+      {DIV, INT, -100, 7, -14},
+      {DIV, INT, 100, -7, -14},
+      {DIV, INT, -100, -7, 14},
+      {DIV, INT, INT32_MIN, 1, INT32_MIN},
+      {MOD, INT, -100, 7, -2},
+      {MOD, INT, 100, -7, 2},
+      {MOD, INT, INT32_MIN, 3, -2},
+      {MOD, UINT, 5, 0x80000010, 5},
+  };
+  check_arith(this, cases, false, 16);
+}
+
+TEST_F(ExecTest, SixtyFourBitArithmetic) {
+  constexpr int LL = LLONG, ULL = LLONG | UNSIGNED;
+  const int64_t big = 0x123456789abcdefLL;
+  std::vector<ArithCase> cases = {
+      {ADD, LL, 0xffffffffLL, 1, 0x100000000LL},
+      {ADD, LL, INT64_MAX, 1, INT64_MIN},
+      {SUB, LL, 0, 1, -1},
+      {SUB, LL, 0x100000000LL, 1, 0xffffffffLL},
+      {AND, LL, big, static_cast<int64_t>(0xff00ff00ff00ff00ULL), big & static_cast<int64_t>(0xff00ff00ff00ff00ULL)},
+      {OR, LL, big, 0x1000000000000001LL, big | 0x1000000000000001LL},
+      {XOR, LL, big, -1, ~big},
+      {MULT, LL, big, 3, big * 3},
+      {MULT, LL, -5, 0x100000001LL, -5 * 0x100000001LL},
+      {MULT, ULL, -1, -1, 1},
+      {DIV, LL, big, 1000, big / 1000},
+      {DIV, LL, -big, 1000, -big / 1000},
+      {DIV, ULL, -1, 3, static_cast<int64_t>(~0ULL / 3)},
+      {DIV, ULL, -1, static_cast<int64_t>(0x8000000000000001ULL), 1},
+      {MOD, LL, -big, 1000, -big % 1000},
+      {MOD, ULL, -1, 10, static_cast<int64_t>(~0ULL % 10)},
+      {LSHIFT, LL, 1, 40, 1LL << 40},
+      {LSHIFT, LL, big, 4, static_cast<int64_t>(static_cast<uint64_t>(big) << 4)},
+      {LSHIFT, LL, big, 32, static_cast<int64_t>(static_cast<uint64_t>(big) << 32)},
+      {RSHIFT, LL, INT64_MIN, 63, -1},
+      {RSHIFT, LL, -big, 36, -big >> 36},
+      {RSHIFT, ULL, INT64_MIN, 63, 1},
+      {RSHIFT, ULL, -1, 4, static_cast<int64_t>(~0ULL >> 4)},
+      {RSHIFT, ULL, big, 32, big >> 32},
+  };
+  check_arith(this, cases, true, 32);
+}
+
+const int64_t kWide[] = {INT64_MIN, INT64_MIN + 1, -0x100000000LL, -1, 0, 1, 0xffffffffLL, 0x100000000LL,
+                         INT64_MAX};
+
+TEST_F(ExecTest, SixtyFourBitComparesAtTheExtremes) {
+  for (int type : {int{LLONG}, LLONG | UNSIGNED}) {
+    std::vector<CompareCase> cases = all_pairs(kWide, std::size(kWide));
+    program_.clear();
+    Var *x = local(0, type), *y = local(8, type);
+    std::string expected;
+    for (const CompareCase &c : cases) {
+      for (const Relation &rel : kRelations) {
+        assign(cnst64(c.a), var(x), type, 8);
+        assign(cnst64(c.b), var(y), type, 8);
+        op(COMPARE, var(x), var(y), {}, type);
+        print_outcome(rel.branch);
+        bool holds = (type & UNSIGNED) ? rel.holds(0, 0) : rel.holds(c.a, c.b);
+        if (type & UNSIGNED) {
+          uint64_t a = c.a, b = c.b;
+          holds = rel.branch == BLT ? a < b : rel.branch == BLE ? a <= b : rel.branch == BGT ? a > b
+                : rel.branch == BGE ? a >= b : rel.branch == BEQ ? a == b : a != b;
+        }
+        expected += holds ? '1' : '0';
+      }
+      op(TEST, var(x), {}, {}, type);
+      print_outcome(BGT);
+      op(TEST, var(x), {}, {}, type);
+      print_outcome(BLE);
+      expected += ((type & UNSIGNED) ? c.a != 0 : c.a > 0) ? "10" : "01";
+    }
+    std::string out = run(0, 16);
+    if (out == "tarnsim missing") GTEST_SKIP();
+    EXPECT_EQ(out, expected) << "type " << type;
+  }
+}
+
 }  // namespace
