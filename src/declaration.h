@@ -15,7 +15,8 @@ void finish_declaration();
 // Installs the front end's hooks into the scope tables (initializer lists
 // are released with their Vars).
 void front_start_unit();
-// Parses external declarations until the end of the input.
+// Parses external declarations until the end of the input; the driver
+// then closes the unit.
 void translation_unit();
 
 // What parsing declaration specifiers yields besides the base type; one
@@ -67,6 +68,9 @@ Type *enum_specifier();
 // The nesting level of a parameter list that a function declarator left
 // open because a body may follow; -1 when none is open.
 extern int open_parameter_level;
+// Set around the declarator of a declaration, the only place where a
+// function body may follow a parameter list.
+extern bool body_may_follow;
 
 // A function definition: the declarator of `fn` left its parameter level
 // open and the current token follows the declarator.
@@ -77,8 +81,7 @@ void finish_declaration();
 // Installs the front end's hooks into the scope tables (initializer lists
 // are released with their Vars).
 void front_start_unit();
-// Parses external declarations until the end of the input (the loop of
-// translation_unit, which then ends the run).
+// Parses external declarations until the end of the input.
 void external_declarations();
 
 // Set by the statement layer while it parses a for-statement header.
