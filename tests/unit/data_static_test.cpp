@@ -152,4 +152,41 @@ TEST_F(DataGenVar, UsedExternalDeclarationWritesItsLinkageOnly) {
   EXPECT_EQ(close_scope(), "\t.global\t_e\n\t.global\t_k\n\t.bss\n\t.balign\t4\n_k:\n\t.space\t4\n");
 }
 
+TEST_F(DataGenVar, StaticLocalsAreWrittenWhenTheirFunctionEnds) {
+  fronttest::Dialect d;
+  d.block_levels = 1;
+  Unit u("static int used = 4; static int unused = 5;", d);
+  ASSERT_TRUE(u.msgs.empty()) << u.err;
+  find_var("used", 1)->flags |= VAR_READ;
+  Var *label = find_var("used", 1);
+  std::string expected = "\t.data\n\t.balign\t4\nl" + std::to_string(label->offset) +
+                         ":\n\t.4byte\t4\n";
+  EXPECT_EQ(close_scope(), expected);
+}
+
+// Leaves whose values only code computes (an automatic object's constant
+// copy keeps them) and struct values given by an expression read as zeros.
+TEST_F(DataGenVar, LeavesOnlyCodeComputesAreZeros) {
+  Unit u("struct P { int a; int b; } q = { 1, 2 };");
+  Var *q = u.var("q");
+  ConstList *b = q->clist->next->sub;
+  b->index = -1;
+  gen_clist(out, q->type, q->clist);
+  ConstList whole{};
+  whole.index = -2;
+  gen_clist(out, q->type, &whole);
+  q->flags |= VAR_EMITTED;
+  EXPECT_EQ(close_scope(), "\t.4byte\t1\n\t.space\t4\n\t.space\t8\n");
+}
+
+TEST_F(DataGenVar, DontkeepWritesAtOnceAndDropsTheList) {
+  dontkeep_initialized_data = true;
+  Unit u("int k = 1; int z;");
+  dontkeep_initialized_data = false;
+  EXPECT_EQ(u.var("k")->clist, nullptr);
+  EXPECT_EQ(close_scope(),
+            "\t.global\t_k\n\t.data\n\t.balign\t4\n_k:\n\t.4byte\t1\n"
+            "\t.global\t_z\n\t.bss\n\t.balign\t4\n_z:\n\t.space\t4\n");
+}
+
 }  // namespace
