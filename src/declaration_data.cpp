@@ -131,7 +131,7 @@ void write_address(Writer &w, int type, const ExprNode *tree) {
   Operand o{};
   o.flags = VAROBJ | VARADR;
   o.value.vmax = a.offset;
-  Var string_var;
+  Var string_var{};
   if (a.string) {
     long label = ++label_counter;
     w.strings.push_back({label, a.string});
