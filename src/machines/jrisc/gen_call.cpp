@@ -182,6 +182,23 @@ static void release_call_args(GenContext &g, int64_t bytes) {
   }
 }
 
+static int bank_of_var(const Var *v) { return v && v->vattr ? bank_of(v->vattr) : -1; }
+
+// A callee in another local-memory bank goes through the bank switcher,
+// with its address in register gpr-args+2 and the bank number in r28.
+static bool gen_banked_call(GenContext &g, const Var *callee) {
+  int bank = bank_of_var(callee);
+  if (bank < 0 || bank == bank_of_var(g.func)) return false;
+  int addr_reg = g.t.gpr_args + 2;
+  emit(g, "\tmovei\t%s,%s\n", symbol_of(g, callee, 0).c_str(), rname(addr_reg));
+  emit(g, "\tmove%c\t%d,%s\n", bank < 32 ? 'q' : 'i', bank, rname(R28));
+  mark_changed(g, addr_reg);
+  mark_changed(g, R28);
+  const char *core = function_space(callee) == SPACE_GPU_LOCAL ? "gpu" : "dsp";
+  call_sequence(g, std::string("___") + core + "callbanked", R30);
+  return true;
+}
+
 void gen_call(GenContext &g, IC *ic) {
   int64_t bytes = ic->q2.value.vmax;
   if (is_va_start(ic)) {
@@ -198,7 +215,7 @@ void gen_call(GenContext &g, IC *ic) {
       pointer.flags &= ~DREFOBJ;
       load_value(g, R30, pointer, POINTER);
       call_sequence(g, "", R30);
-    } else {
+    } else if (!gen_banked_call(g, q.var)) {
       call_sequence(g, symbol_of(g, q.var, 0), R30);
     }
     note_clobbers(g, ic);
