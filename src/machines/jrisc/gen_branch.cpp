@@ -244,8 +244,6 @@ void gen_branch(GenContext &g, IC *ic) {
   emit_jump(g, ic, cond, ic->optype);
 }
 
-void gen_local_branch(GenContext &g, const char *cond, int label) { emit_jump(g, nullptr, cond, label); }
-
 void gen_label(GenContext &g, int label) {
   if (g.wa & WA_ALIGN_LABELS) {
     auto pad = g.pad_label.find(label);

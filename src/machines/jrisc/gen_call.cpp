@@ -60,7 +60,7 @@ void gen_push(GenContext &g, IC *ic) {
   } else if (is_wide(type)) {
     load_wide(g, R28, R29, ic->q1, type);
     lower_frame(g, bytes, R30);
-    store_wide(g, R28, R29, frame_top(g), type);
+    store_wide(g, R28, R29, frame_top(g));
   } else {
     int reg = is_reg(ic->q1) && !is_pair(ic->q1.reg) ? ic->q1.reg : R30;
     load_value(g, reg, ic->q1, type);
