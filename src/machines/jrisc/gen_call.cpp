@@ -109,7 +109,8 @@ static int64_t named_stack_bytes(const GenContext &g) {
 
 static void gen_va_start(GenContext &g) {
   emit(g, "\tmove\t%s,%s\n", rname(g.frame_base), rname(R0));
-  emit_addsub(g, "add", g.frame_size + g.pushed + named_stack_bytes(g), R0, R30);
+  int64_t pushed = g.frame_base == g.frame_reg ? g.pushed : 0;  // r14/r15 do not move
+  emit_addsub(g, "add", g.frame_size + pushed + named_stack_bytes(g), R0, R30);
   mark_changed(g, R0);
 }
 
