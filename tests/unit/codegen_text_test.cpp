@@ -13,6 +13,20 @@ constexpr uint64_t kGpuLocal = 0x8;
 
 class CodegenText : public CodegenTest {};
 
+// One test or compare of r3 and its branch to l5 (near, so "jr").
+std::string test_and_branch(CodegenText *t, int code, Operand q2, int branch_code, int type = INT) {
+  t->func_.attr_bits = kGpuLocal;
+  t->allocreg(3);
+  t->op(code, reg(3), q2, {}, type);
+  t->branch(branch_code, 5);
+  t->freereg(3);
+  t->label(5);
+  std::string text = body(t->gen());
+  t->free_ics();
+  return text;
+}
+
+
 TEST_F(CodegenText, LeafInGpuLocalMemoryReturnsWithTheMarkedDelaySlot) {
   func_.attr_bits = kGpuLocal;
   std::string text = gen();
@@ -222,45 +236,35 @@ TEST_F(CodegenText, SavedR14IsPushedInsteadOfServingAsTheSaveBase) {
   EXPECT_NE(text.find("\tsubq\t4,r26\n\tstore\tr14,(r26)\n"), std::string::npos) << text;
 }
 
-// Signed order is exact: both sign bits flipped, then an unsigned compare.
-TEST_F(CodegenText, SignedCompareFlipsTheSignBits) {
-  func_.attr_bits = kGpuLocal;
-  allocreg(3);
-  allocreg(4);
-  op(COMPARE, reg(3), reg(4), {});
-  branch(BLT, 5);
-  freereg(3);
-  freereg(4);
-  label(5);
-  EXPECT_EQ(body(gen()),
-            "\tmove\tr3,r30\n\tmove\tr4,r28\n\tmoveq\t1,r29\n\trorq\t1,r29\n\txor\tr29,r30\n"
-            "\txor\tr29,r28\n\tcmp\tr28,r30\n\tjr\tlo,l5\n\tnop ;bds\nl5:\n\tjump\t(r27)\n\tnop ;bds\n");
+// Signed order is exact: the borrow of the compare is carried into the
+// difference of the sign words.
+TEST_F(CodegenText, SignedCompareCarriesTheBorrowIntoTheSignWords) {
+  EXPECT_EQ(test_and_branch(this, COMPARE, reg(4), BLT),
+            "\tmove\tr3,r30\n\tsharq\t31,r30\n\tmove\tr4,r29\n\tsharq\t31,r29\n"
+            "\tcmp\tr4,r3\n\tsubc\tr29,r30\n\tjr\tmi,l5\n\tnop ;bds\nl5:\n\tjump\t(r27)\n\tnop ;bds\n");
 }
 
-TEST_F(CodegenText, SignedCompareWithAConstantFlipsItAtCompileTime) {
-  func_.attr_bits = kGpuLocal;
-  allocreg(3);
-  op(COMPARE, reg(3), cnst(-3), {});
-  branch(BGT, 5);
-  freereg(3);
-  label(5);
-  std::string text = body(gen());
-  EXPECT_NE(text.find("\tmove\tr3,r30\n\tmovei\t2147483645,r28\n\tmoveq\t1,r29\n\trorq\t1,r29\n"
-                      "\txor\tr29,r30\n\tcmp\tr28,r30\n\tjr\thi,l5\n"),
-            std::string::npos)
-      << text;
+TEST_F(CodegenText, SignedCompareWithAQuickConstant) {
+  EXPECT_NE(test_and_branch(this, COMPARE, cnst(-3), BGE)
+                .find("\tmove\tr3,r30\n\tsharq\t31,r30\n\tmoveq\t0,r29\n\tnot\tr29\n"
+                      "\tcmpq\t-3,r3\n\tsubc\tr29,r30\n\tjr\tpl,l5\n"),
+            std::string::npos);
+  // a > 7 is a >= 8
+  EXPECT_NE(test_and_branch(this, COMPARE, cnst(7), BGT)
+                .find("\tmoveq\t0,r29\n\tcmpq\t8,r3\n\tsubc\tr29,r30\n\tjr\tpl,l5\n"),
+            std::string::npos);
+  // a <= 100 is a < 101, the constant in a register
+  EXPECT_NE(test_and_branch(this, COMPARE, cnst(100), BLE)
+                .find("\tmovei\t101,r0\n\tmove\tr3,r30\n\tsharq\t31,r30\n\tmoveq\t0,r29\n"
+                      "\tcmp\tr0,r3\n\tsubc\tr29,r30\n\tjr\tmi,l5\n"),
+            std::string::npos);
 }
 
 TEST_F(CodegenText, SignedLessOrEqualExchangesTheOperands) {
-  func_.attr_bits = kGpuLocal;
-  allocreg(3);
-  allocreg(4);
-  op(COMPARE, reg(3), reg(4), {});
-  branch(BLE, 5);
-  label(5);
-  std::string text = body(gen());
-  EXPECT_NE(text.find("\tmove\tr4,r30\n\tmove\tr3,r28\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\tcmp\tr28,r30\n\tjr\ths,l5\n"), std::string::npos) << text;
+  EXPECT_NE(test_and_branch(this, COMPARE, reg(4), BLE)
+                .find("\tmove\tr4,r30\n\tsharq\t31,r30\n\tmove\tr3,r29\n\tsharq\t31,r29\n"
+                      "\tcmp\tr3,r4\n\tsubc\tr29,r30\n\tjr\tpl,l5\n"),
+            std::string::npos);
 }
 
 // With the N-flag option the short forms return: "<= 5" becomes "< 6".
@@ -282,19 +286,6 @@ TEST_F(CodegenText, NFlagComparesUseTheShortForms) {
   opt->kind &= ~OPT_SET;
   EXPECT_NE(text.find("\tcmpq\t6,r3\n\tjr\tmi,l5\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\tcmp\tr3,r4\n\tjr\tpl,l5\n"), std::string::npos) << text;
-}
-
-// One test or compare of r3 and its branch to l5 (near, so "jr").
-std::string test_and_branch(CodegenText *t, int code, Operand q2, int branch_code, int type = INT) {
-  t->func_.attr_bits = kGpuLocal;
-  t->allocreg(3);
-  t->op(code, reg(3), q2, {}, type);
-  t->branch(branch_code, 5);
-  t->freereg(3);
-  t->label(5);
-  std::string text = body(t->gen());
-  t->free_ics();
-  return text;
 }
 
 TEST_F(CodegenText, TestAgainstZeroKeepsTheCheapExactForms) {
