@@ -1,8 +1,9 @@
 // Tests, compares, branches and labels. A compare leaves the flags in one of
 // the CondMode forms and, where no table form exists, the exact condition
 // for the branch it was made for. Signed order is exact: a test against 0
-// reads N and Z; other signed compares flip both sign bits and compare
-// unsigned (the target option for N-flag compares restores the short form).
+// reads N and Z; other signed compares carry the borrow of the compare into
+// the sign words (the target option for N-flag compares restores the short
+// form, exact only while no difference overflows).
 // Branches use "jr" only where the first pass proved it reaches.
 #include <cstring>
 #include <utility>
@@ -30,10 +31,10 @@ static void set_flags_mode(GenContext &g, int type, CondMode mode, int branch, c
 
 // q1 into a register for a test or compare: its own register when it holds
 // the whole value, else a copy in `scratch` (narrow values extended).
-static int compare_operand(GenContext &g, const Operand &o, int type, int scratch, bool must_copy) {
+static int compare_operand(GenContext &g, const Operand &o, int type, int scratch) {
   int size = op_size(type);
   bool is_unsigned = is_unsigned_compare(type);
-  if (is_reg(o) && !is_pair(o.reg) && size == 4 && !must_copy) return o.reg;
+  if (is_reg(o) && !is_pair(o.reg) && size == 4) return o.reg;
   load_value(g, scratch, o, type);
   if (size < 4 && (is_reg(o) || !is_unsigned)) {
     int bits = 32 - 8 * size;
@@ -55,7 +56,7 @@ static void test_operand(GenContext &g, IC *ic, const Operand &o, int type) {
     gen_wide_test(g, ic, branch);
     return;
   }
-  int x = compare_operand(g, o, type, R30, false);
+  int x = compare_operand(g, o, type, R30);
   if (is_unsigned_compare(type)) {
     emit(g, "\tcmpq\t0,%s ;tst\n", rname(x));
     set_flags_mode(g, type, CondMode::zero, branch, nullptr);
@@ -82,12 +83,12 @@ static bool fits_cmpq(int64_t c) { return c >= -16 && c <= 15; }
 // Signed a < b exactly, as N: the borrow of a - b is carried into the
 // difference of the sign words (a >> 31) - (b >> 31), which cannot overflow.
 static void signed_less(GenContext &g, const IC *ic, const Operand &a, const Operand &b, int type) {
-  int ra = compare_operand(g, a, type, R28, false);
+  int ra = compare_operand(g, a, type, R28);
   bool quick = is_const(b) && fits_cmpq(const_value(b, type));
-  int rb = 0;
-  if (!quick) {
-    rb = is_reg(b) && !is_pair(b.reg) ? b.reg : temp_register(g, ic, {R28, R29, R30, ra});
-    if (rb != b.reg || !is_reg(b)) load_value(g, rb, b, type);
+  int rb = is_reg(b) && !is_pair(b.reg) ? b.reg : 0;
+  if (!quick && !rb) {
+    rb = temp_register(g, ic, {R28, R29, R30, ra});
+    load_value(g, rb, b, type);
   }
   const char *x = rname(R30), *y = rname(R29);
   emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(ra), x, x);
@@ -125,11 +126,11 @@ static void plain_compare(GenContext &g, IC *ic, int branch, int type) {
       cond = is_unsigned ? "hs" : "pl";
     }
   }
-  int x = compare_operand(g, *a, type, R30, false);
+  int x = compare_operand(g, *a, type, R30);
   if (is_const(*b) && fits_cmpq(const_value(*b, type))) {
     emit(g, "\tcmpq\t%ld,%s\n", static_cast<long>(const_value(*b, type)), rname(x));
   } else {
-    int y = compare_operand(g, *b, type, R28, false);
+    int y = compare_operand(g, *b, type, R28);
     emit(g, "\tcmp\t%s,%s\n", rname(y), rname(x));
   }
   set_flags_mode(g, type, cond ? CondMode::only : mode, branch, cond);
