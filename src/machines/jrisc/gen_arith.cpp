@@ -35,7 +35,9 @@ static int q2_type(const IC *ic) {
 }
 
 void gen_assign(GenContext &g, IC *ic) {
-  int type = ic->code == ASSIGN ? ic->optype : INT;
+  // Register saves move 4-byte ints, or both words of a pair.
+  int type = ic->optype;
+  if (ic->code != ASSIGN) type = (is_reg(ic->q1) && is_pair(ic->q1.reg)) || (is_reg(ic->z) && is_pair(ic->z.reg)) ? LLONG : INT;
   if (ic->code == ASSIGN && is_block_copy(ic)) {
     gen_block_copy(g, ic, 0);
     return;
