@@ -407,4 +407,67 @@ TEST_F(CodegenText, FloatingArithmeticIsAnErrorAtItsLine) {
   EXPECT_NE(err.find("floating-point addition"), std::string::npos) << err;
 }
 
+// r3 = r14 + 8 folds into the one word access through r3 when r3 dies
+// there; kept when r3 is read again.
+TEST_F(CodegenText, IndexedFormsOnlyWhenTheAddressDies) {
+  func_.attr_bits = kGpuLocal;
+  for (bool reused : {false, true}) {
+    allocreg(14);
+    allocreg(3);
+    allocreg(4);
+    op(ADDI2P, reg(14), cnst(8), reg(3), INT, POINTER);
+    assign(deref(3), reg(4));
+    if (reused) assign(reg(3), reg(5));
+    freereg(3);
+    freereg(4);
+    freereg(14);
+    std::string text = body(gen());
+    free_ics();
+    if (reused) {
+      EXPECT_NE(text.find("\tmove\tr14,r3\n\taddq\t8,r3\n\tload\t(r3),r4\n"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text, "\tload\t(r14+2),r4\n\tjump\t(r27)\n\tnop ;bds\n");
+    }
+  }
+}
+
+TEST_F(CodegenText, SourceRegisterServesAsDestinationOnlyWhenItDies) {
+  func_.attr_bits = kGpuLocal;
+  Var *x = local(0);
+  allocreg(3);
+  op(ADD, reg(3), cnst(1), var(x));  // r3 read again below: computed in r30
+  op(SUB, reg(3), cnst(2), var(x));  // r3 freed after: computed in r3
+  freereg(3);
+  std::string text = body(gen(4));
+  EXPECT_NE(text.find("\tmove\tr3,r30\n\taddq\t1,r30\n\tstore\tr30,(r14)\n"
+                      "\tsubq\t2,r3\n\tstore\tr3,(r14)\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(CodegenText, LongLongAdditionCarriesIntoTheHighWord) {
+  func_.attr_bits = kGpuLocal;
+  allocreg(2);
+  add(ALLOCREG, pair(2), {}, {}, 0);
+  add(ALLOCREG, pair(4), {}, {}, 0);
+  op(ADD, pair(2), pair(4), pair(2), LLONG);
+  EXPECT_NE(body(gen()).find("\tmove\tr2,r28\n\tmove\tr3,r29\n\tadd\tr4,r28\n\taddc\tr5,r29\n"
+                             "\tmove\tr28,r2\n\tmove\tr29,r3\n"),
+            std::string::npos);
+}
+
+TEST_F(CodegenText, LongLongMultiplicationCallsTheSupportRoutine) {
+  func_.attr_bits = kGpuLocal;
+  add(ALLOCREG, pair(2), {}, {}, 0);
+  op(MULT, pair(2), cnst64(10), pair(2), LLONG);
+  std::string text = gen();
+  // the operand pushed high word first, r27 saved for the call
+  EXPECT_NE(text.find("\tmoveq\t10,r28\n\tmoveq\t0,r29\n\tsubqt\t4,r26\n\tstore\tr28,(r26)\n"
+                      "\tsubqt\t4,r26\n\tstore\tr29,(r26)\n\tmove\tr2,r28\n\tmove\tr3,r29\n"
+                      "\tmovei\t___mulint64,r30\n\tmove\tpc,r27\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\tstore\tr27,(r26)\n"), std::string::npos) << text;
+}
+
 }  // namespace
