@@ -525,4 +525,28 @@ TEST_F(ExecTest, IndexedAddressingFromTheFramePointerCopy) {
   EXPECT_NE(program_.find("\tload\t(r14+2),r4\n"), std::string::npos) << program_;
 }
 
+// Under the jump alignment alone the return address must skip the delay
+// slot whatever padding the call gets: the trace shows each "addq" into
+// r27 exactly once per call.
+TEST_F(ExecTest, ReturnAddressSkipsTheDelaySlotUnderJumpAlignment) {
+  target_opts.workaround = 1;
+  int calls = 0;
+  for (int fillers = 0; fillers < 4; fillers++) {
+    for (int i = 0; i < fillers; i++) assign(cnst(i), reg(6));
+    print_char('a' + fillers);
+    calls++;
+  }
+  return_zero();
+  finish_function("main", 0, 0);
+  int status;
+  std::string trace = run_on_sim(program_, &status, "-gpu -trace");
+  if (status == -1) GTEST_SKIP();
+  size_t count = 0;
+  for (size_t at = 0; (at = trace.find("addq", at)) != std::string::npos; at++) {
+    size_t eol = trace.find('\n', at);
+    if (trace.compare(eol - 3, 3, "r27") == 0) count++;
+  }
+  EXPECT_EQ(count, static_cast<size_t>(calls) + 2) << trace;  // + the start-up's calls of main and exit
+}
+
 }  // namespace
