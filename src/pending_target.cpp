@@ -12,3 +12,7 @@ void cg_end_file(FILE *) {}
 int reg_availability[MAXR + 1];
 int64_t param_offset_base;
 bool multiple_ccs;
+extern const char *const attr_keywords[7];
+const char *const attr_keywords[7] = {"__interrupt", "__68k",      "__gpumain", "__gpulocal",
+                                      "__dspmain",   "__dsplocal", "__blocal"};
+bool reg_fits_type(int, int) { return true; }
