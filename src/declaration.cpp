@@ -241,6 +241,24 @@ StructDecl *parameter_list() {
   return make_parameter_decl(list);
 }
 
+// Registers of the parameters chosen by the target's rule; a hidden result
+// pointer is accounted for first when the result is returned in memory.
+void assign_parameter_registers(Type *fn) {
+  StructDecl *d = fn->members;
+  Type *ret = fn->next;
+  ArgRegState state;
+  if (ret && !ret->reg && (ret->flags & NQ) != VOID && !return_reg(ret)) {
+    Type *hidden = new_type(POINTER, copy_type(ret));
+    arg_reg(&state, hidden, false, fn);
+    freetyp(hidden);
+  }
+  for (int i = 0; i < d->count; i++) {
+    StructMember &m = d->members[i];
+    if (is_void_member(m) || m.reg) continue;
+    m.reg = arg_reg(&state, m.type, false, fn);
+  }
+}
+
 // function-suffix := '(' parameter-list ')'
 Type *function_suffix(Type *base) {
   advance();  // '('
@@ -250,6 +268,7 @@ Type *function_suffix(Type *base) {
   Type *rest = declarator_suffixes(base);
   Type *fn = new_type(FUNCTION, rest);
   fn->members = params;
+  assign_parameter_registers(fn);
   int next = tk();
   if (next == TK_ASSIGN || next == TK_RPAREN || next == TK_COMMA || next == TK_SEMICOLON ||
       open_parameter_level >= 0) {
@@ -306,7 +325,7 @@ Type *declarator(Type *base) {
     splice(placeholder, declarator_suffixes(base));
     return inner;
   }
-  if (tk() == TK_NAME && !is_declaration_start(false)) {
+  if (tk() == TK_NAME) {
     current_name = tk_text();
     advance();
   }

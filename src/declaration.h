@@ -12,7 +12,11 @@
 // Consumes the ';' that ends a declaration (the declaration is complete
 // before the token after it is read).
 void finish_declaration();
-// Parses external declarations until the end of the input.
+// Installs the front end's hooks into the scope tables (initializer lists
+// are released with their Vars).
+void front_start_unit();
+// Parses external declarations until the end of the input; the driver
+// then closes the unit.
 void translation_unit();
 
 // What parsing declaration specifiers yields besides the base type; one
@@ -71,18 +75,14 @@ void function_definition(Var *fn, const DeclAttributes &attrs);
 // Consumes the ';' that ends a declaration (the declaration is complete
 // before the token after it is read).
 void finish_declaration();
-// Parses external declarations until the end of the input (the loop of
-// translation_unit, which then ends the run).
+// Installs the front end's hooks into the scope tables (initializer lists
+// are released with their Vars).
+void front_start_unit();
+// Parses external declarations until the end of the input.
 void external_declarations();
 
 // Set by the statement layer while it parses a for-statement header.
 extern bool in_for_header;
-
-// Temporary: declared by the target's header once it lands (same
-// declarations), defined in pending_target.cpp until then.
-constexpr int ATTR_KEYWORD_COUNT = 7;
-extern const char *const attr_keywords[ATTR_KEYWORD_COUNT];
-bool reg_fits_type(int reg, int type);
 
 // --- Initializer lists ----------------------------------------------------
 // One element of an initializer list: a leaf holds a constant (`value`) or an

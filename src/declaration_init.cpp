@@ -57,15 +57,21 @@ ConstList *find_element(ConstList *&list, int64_t index) {
 
 ConstList *initializer(const Type *t, InitContext &c, int depth);
 
+// The object an lvalue designates at a constant place: a static or external
+// variable or a string, reached through members and first elements.
+const ExprNode *static_object(const ExprNode *n) {
+  while (n && (node_kind(n) == FIRSTELEMENT || node_kind(n) == DEREF_STRUCT)) n = n->left;
+  if (!n) return nullptr;
+  if (node_kind(n) == STRING) return n;
+  if (node_kind(n) != IDENTIFIER || !n->var) return nullptr;
+  int sc = n->var->storage_class;
+  return sc == STATIC || sc == EXTERN ? n : nullptr;
+}
+
 bool is_address_constant(const ExprNode *n) {
   int k = node_kind(n);
-  if (k == ADDRESS || k == ADDRESS_ARRAY || k == ADDRESS_STRUCT) {
-    const ExprNode *o = n->left;
-    if (node_kind(o) == STRING) return true;
-    if (node_kind(o) != IDENTIFIER || !o->var) return is_address_constant(o);
-    int sc = o->var->storage_class;
-    return sc == STATIC || sc == EXTERN;
-  }
+  if (k == ADDRESS || k == ADDRESS_ARRAY || k == ADDRESS_STRUCT)
+    return static_object(n->left) != nullptr;
   if (k == CAST) return is_address_constant(n->left);
   if (k == ADD || k == SUB)
     return is_address_constant(n->left) && node_kind(n->right) == PCONSTANT;
@@ -76,6 +82,7 @@ void mark_address_taken(ExprNode *n) {
   for (; n; n = n->left)
     if (node_kind(n) == IDENTIFIER && n->var) n->var->flags |= VAR_ADDRESS_TAKEN;
 }
+
 
 // scalar-initializer := assignment-expression
 ConstList *scalar_initializer(const Type *t, InitContext &c) {

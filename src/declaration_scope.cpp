@@ -473,7 +473,9 @@ void enter_block() {
   nesting_level++;
   Level &level = levels[nesting_level];
   clear_vla(level.vla);
-  level = Level{};
+  // File scope keeps what was declared before the unit started (the target's
+  // support functions); leaving level 0 has already emptied it otherwise.
+  if (nesting_level > 0) level = Level{};
   level.frame_top = top;
   if (nesting_level == 0 && !current_tunit) new_translation_unit();
   if (nesting_level != 1) return;

@@ -326,7 +326,7 @@ Type *finish_specifiers(Specifiers &s) {
              a.storage_class || a.reg || a.is_inline || a.attr_bits ||
              !a.vattr.empty() || !s.type_attr.empty() || a.mask;
   a.any_specifier = any;
-  a.type_given = s.code || s.given || s.is_bool;
+  a.type_given = s.code || s.given || s.is_bool || s.sign;
   if (!any) return nullptr;
   Type *t = s.given;
   if (!t) {

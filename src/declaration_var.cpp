@@ -67,7 +67,7 @@ bool declaration_defaults(DeclContext &d) {
     a.storage_class = AUTO;
   }
   if (tk() == TK_SEMICOLON) {
-    if (!a.any_specifier) report(369);  // fatal
+    if (!a.any_specifier) report(0);  // fatal
     int c = d.base ? d.base->flags & NQ : 0;
     if (a.storage_class || (c != STRUCT && c != UNION && c != INT)) report(36);
     finish_declaration();
@@ -292,7 +292,9 @@ void var_declaration() {
     skip_declaration();
   } else if (is_function(last_type) && declarators == 1 && tk() != TK_SEMICOLON &&
              !(last->fi && last->fi->inline_asm)) {
-    function_definition(last, d.attrs);
+    DeclAttributes written = d.attrs;
+    written.storage_class = d.given_sc;
+    function_definition(last, written);
   } else {
     close_parameter_level();
     if (d.implicit_int) report(125);
@@ -305,7 +307,11 @@ void var_declaration() {
   between_declarations = true;
 }
 
+void front_start_unit() { scope_hooks.free_clist = free_clist; }
+
 void external_declarations() {
+  front_start_unit();
+  skip();
   while (!at_end()) {
     long before = token_count;
     const char *text_before = token.text;
@@ -315,7 +321,5 @@ void external_declarations() {
   }
 }
 
-void translation_unit() {
-  external_declarations();
-  if (!whole_program) raus();
-}
+// The driver ends the run (or starts the next unit) when this returns.
+void translation_unit() { external_declarations(); }

@@ -14,7 +14,6 @@
 #include "ic_internal.h"
 #include "machines/jrisc/machine.h"
 #include "main.h"
-#include "pending_target.h"
 #include "type_expr.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // value is wanted, as a truth value materialized in a temporary.
 #include "ic_internal.h"
 #include "main.h"
-#include "pending_target.h"
 #include "type_expr.h"
 
 namespace {

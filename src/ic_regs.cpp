@@ -7,7 +7,6 @@
 #include "ic.h"
 #include "machines/jrisc/machine.h"
 #include "main.h"
-#include "pending_target.h"
 
 int reg_state[MAXR + 1];
 int reg_used[MAXR + 1];

@@ -10,7 +10,6 @@
 #include "declaration.h"
 #include "ic_internal.h"
 #include "main.h"
-#include "pending_target.h"
 #include "statements.h"
 #include "tokens.h"
 #include "type_expr.h"

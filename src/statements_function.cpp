@@ -8,7 +8,6 @@
 #include "ic_internal.h"
 #include "main.h"
 #include "pending_codegen.h"
-#include "pending_target.h"
 #include "statements.h"
 #include "tokens.h"
 #include "type_expr.h"

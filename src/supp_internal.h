@@ -4,10 +4,6 @@
 #include "main.h"
 #include "tarn.h"
 
-// Temporary: these run-wide settings move into main.h when the driver lands.
-extern long debug_flags;  // -debug=n bit mask
-extern long opt_bits;     // -O bit mask
-
 // Round `value` up to a multiple of `align` (align <= 0 counts as 1).
 inline int64_t round_up(int64_t value, int64_t align) {
   if (align <= 1) return value;

@@ -629,10 +629,10 @@ bool check_deref(ExprNode *n) {
   if (k == ADDRESS_ARRAY || k == ADDRESS_STRUCT) {
     if (debug_flags & 1) printf("substitutet * and %s with FIRSTELEMENT\n", ename[k]);
     n->left->left = nullptr;
+    set_type(n, copy_type(p->next));
     free_expression(n->left);
     n->left = object;
     n->kind = FIRSTELEMENT;
-    set_type(n, copy_type(p->next));
     n->lvalue = object->lvalue;
     return true;
   }

@@ -444,7 +444,7 @@ bool is_address_kind(int k) { return k == ADDRESS || k == ADDRESS_ARRAY || k == 
 
 // The IDENTIFIER or STRING at the end of an address chain.
 ExprNode *address_base(ExprNode *n) {
-  while (n && is_address_kind(node_kind(n))) n = n->left;
+  while (n && (is_address_kind(node_kind(n)) || node_kind(n) == FIRSTELEMENT)) n = n->left;
   if (!n) return nullptr;
   int k = node_kind(n);
   return k == IDENTIFIER || k == STRING ? n : nullptr;

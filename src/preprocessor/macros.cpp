@@ -17,7 +17,7 @@ namespace {
 
 constexpr int MAX_PARAMS = 253;
 constexpr int ISO_PARAMS = 127;
-constexpr int MAX_EXPAND_DEPTH = 256;
+constexpr int MAX_EXPAND_DEPTH = 4096;
 
 uint64_t djb2(const std::string &s) {
   uint64_t h = 5381;
@@ -288,6 +288,7 @@ void read_token(Preprocessor &pp, PPToken &t) {
     Context &c = pp.contexts.back();
     if (c.pos < c.toks.size()) {
       t = std::move(c.toks[c.pos++]);
+      if (c.pos == c.toks.size()) TokenList().swap(c.toks), c.pos = 0;  // release what was read
       if (t.kind == TK_NAME && !t.noexpand) {
         Macro *m = find_macro(pp, t.text);
         if (m && m->disabled) t.noexpand = true;
@@ -394,13 +395,28 @@ struct Substitution {
   ArgList &args;
   std::vector<TokenList> expanded;
   std::vector<bool> done;
+  std::vector<bool> used_raw;  // operand of # or ##: the argument must be kept
   int64_t line;
   TokenList out;
 };
 
+std::vector<bool> arguments_used_raw(const Macro &m, size_t nargs) {
+  std::vector<bool> raw(nargs);
+  const TokenList &b = m.body;
+  for (size_t i = 0; i < b.size(); i++) {
+    if (b[i].kind != TK_MACRO_ARG) continue;
+    bool before = i > 0 && (is_sharp(b[i - 1].kind) || is_dsharp(b[i - 1].kind));
+    bool after = i + 1 < b.size() && is_dsharp(b[i + 1].kind);
+    if (before || after) raw[b[i].arg] = true;
+  }
+  return raw;
+}
+
+// Arguments not needed unexpanded are moved into their expansion, so that
+// deeply nested calls do not keep a copy per level.
 const TokenList &expanded_arg(Substitution &s, int ix) {
   if (!s.done[ix]) {
-    s.expanded[ix] = expand_list(s.pp, s.args[ix]);
+    s.expanded[ix] = s.used_raw[ix] ? expand_list(s.pp, s.args[ix]) : expand_list(s.pp, std::move(s.args[ix]));
     s.done[ix] = true;
   }
   return s.expanded[ix];
@@ -445,7 +461,8 @@ void append(TokenList &out, TokenList more) {
 }
 
 TokenList substitute(Preprocessor &pp, const Macro &m, ArgList &args, int64_t line) {
-  Substitution s{pp, m, args, std::vector<TokenList>(args.size()), std::vector<bool>(args.size()), line, {}};
+  Substitution s{pp, m, args, std::vector<TokenList>(args.size()), std::vector<bool>(args.size()),
+                 arguments_used_raw(m, args.size()), line, {}};
   const TokenList &b = m.body;
   for (size_t i = 0; i < b.size(); i++) {
     if (is_dsharp(b[i].kind) && !s.out.empty()) {
@@ -594,7 +611,11 @@ void expand_next(Preprocessor &pp, PPToken &t) {
 // Fully expands a bounded token list.
 TokenList expand_list(Preprocessor &pp, TokenList toks) {
   TokenList out;
-  if (pp.expand_depth >= MAX_EXPAND_DEPTH) return toks;
+  if (pp.expand_depth >= MAX_EXPAND_DEPTH) {
+    if (!pp.failed) pp_error(toks.empty() ? 0 : toks[0].line, "macro arguments nested too deeply (max 4096)");
+    pp.failed = true;
+    return out;
+  }
   pp.expand_depth++;
   push_context(pp, std::move(toks), nullptr, true);
   for (;;) {

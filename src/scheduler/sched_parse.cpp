@@ -111,13 +111,22 @@ bool writes_flags(std::string_view m) {
   return std::find(std::begin(flag_keepers), std::end(flag_keepers), m) == std::end(flag_keepers);
 }
 
-bool is_jump(std::string_view m) { return m == "jr" || m == "jump"; }
+// Assemblers take mnemonics in either case; the checks that keep lines in
+// place must too.
+std::string lower(std::string_view m) {
+  std::string s(m);
+  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool is_jump(std::string_view m) { return lower(m) == "jr" || lower(m) == "jump"; }
 
 // Instructions with effects the resource sets cannot express: the multiply-
 // accumulate chain lives in the ALU result register, which nearly every ALU
 // instruction overwrites; mmult reads memory and the other register bank;
 // loadp fills a memory-mapped register that a later load reads.
-bool is_unmovable(std::string_view m) {
+bool is_unmovable(std::string_view mnemonic) {
+  std::string m = lower(mnemonic);
   return m == "imultn" || m == "imacn" || m == "resmac" || m == "mmult" || m == "loadp";
 }
 

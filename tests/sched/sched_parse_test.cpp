@@ -123,6 +123,8 @@ const char *const barrier_cases[] = {
     "\tresmac\tr5\n",
     "\tmmult\tr0,r8\n",
     "\tloadp\t(r1),r2\n",
+    "\tRESMAC\tr5\n",
+    "\tImultn\tr1,r2\n",
     "\taaaaaaaaaaaaaaaaaaaaaaaaaaa\tr1,r2\n",
     "\x01\x02\xff\xfe r1\n",
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "main.h"
 #include "preprocessor/preprocessor.h"
 
 namespace pptest {
@@ -39,10 +40,11 @@ class Scratch {
   }
   // Preprocesses the file `name` of the folder; `options` are -D/-I arguments.
   Result run(const std::string &name, unsigned long flags = C99_FLAGS,
-             const std::vector<std::string> &options = {}) const {
+             const std::vector<std::string> &options = {}, bool capture = true) const {
     Result r;
     FILE *f = fopen(path(name).c_str(), "rb");
-    testing::internal::CaptureStderr();
+    max_errors = 0;  // the error limit would end the test binary
+    if (capture) testing::internal::CaptureStderr();
     pp_init();
     pp_start_file(f, path(name).c_str(), flags);
     for (const std::string &o : options) pp_apply_option(o.c_str());
@@ -54,7 +56,7 @@ class Scratch {
       r.kinds.push_back(Token{t.kind, t.line, nullptr});
     }
     pp_end_file();
-    r.messages = testing::internal::GetCapturedStderr();
+    if (capture) r.messages = testing::internal::GetCapturedStderr();
     fclose(f);
     return r;
   }
@@ -65,10 +67,13 @@ class Scratch {
 
 // Preprocesses `text` as the file t.c.
 inline Result preprocess(const std::string &text, unsigned long flags = C99_FLAGS,
-                         const std::vector<std::string> &options = {}) {
+                         const std::vector<std::string> &options = {}, bool capture = true) {
   Scratch s;
   s.write("t.c", text);
-  return s.run("t.c", flags, options);
+  return s.run("t.c", flags, options, capture);
 }
+
+// For death tests, which watch the error stream themselves.
+inline void preprocess_uncaptured(const std::string &text) { preprocess(text, C99_FLAGS, {}, false); }
 
 }  // namespace pptest

@@ -1,0 +1,9 @@
+/* assert.h: a failed assertion prints its text and position and calls
+   abort(). */
+#undef assert
+#ifdef NDEBUG
+#define assert(e) ((void)0)
+#else
+void __assert_fail(const char *expr, const char *file, int line);
+#define assert(e) ((e) ? (void)0 : __assert_fail(#e, __FILE__, __LINE__))
+#endif

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Execution-test runner: compiles one C program with tarn, optionally passes
+it through tarnsched, assembles it with the run-time library in tarnsim, runs
+it, and compares its output with NAME.out (when present) and its exit status.
+
+Comment lines in the program set the details:
+    // tarn: OPTIONS        extra compiler options
+    // tarnsim: OPTIONS     extra simulator options
+    // status: N            expected exit status (default 0)
+"""
+import argparse, os, re, shlex, subprocess, sys, tempfile
+
+def directives(source):
+    found = {"tarn": "", "tarnsim": "", "status": ""}
+    for line in open(source, encoding="utf-8"):
+        m = re.match(r"\s*(?://|/\*)\s*(tarn|tarnsim|status):(.*?)(\*/)?\s*$", line)
+        if m:
+            found[m.group(1)] = (found[m.group(1)] + " " + m.group(2).strip()).strip()
+    return found
+
+def run(argv, what):
+    r = subprocess.run(argv, capture_output=True, timeout=120)
+    return r, what + " failed (status %d): %s\n%s" % (
+        r.returncode, " ".join(argv), r.stderr.decode("utf-8", "replace"))
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--tarn", required=True)
+    ap.add_argument("--tarnsim", required=True)
+    ap.add_argument("--tarnsched")
+    ap.add_argument("--include", required=True)
+    ap.add_argument("--runtime", action="append", default=[])
+    ap.add_argument("--opt", help="optimization level given as -O=LEVEL")
+    ap.add_argument("source")
+    a = ap.parse_args()
+    d = directives(a.source)
+    stem = os.path.splitext(a.source)[0]
+    with tempfile.TemporaryDirectory() as tmp:
+        asm = os.path.join(tmp, os.path.basename(stem) + ".s")
+        cc = [a.tarn, "-quiet", "-I" + a.include] + (["-O=" + a.opt] if a.opt else [])
+        cc += shlex.split(d["tarn"]) + ["-o=" + asm, a.source]
+        r, err = run(cc, "compile")
+        if r.returncode != 0:
+            sys.exit(err)
+        if a.tarnsched:
+            sched = asm[:-2] + ".sched.s"
+            r, err = run([a.tarnsched, "-quiet", asm, sched], "schedule")
+            if r.returncode != 0:
+                sys.exit(err)
+            asm = sched
+        sim = [a.tarnsim] + ["-runtime=" + rt for rt in a.runtime] + shlex.split(d["tarnsim"]) + [asm]
+        r, err = run(sim, "run")
+    problems = []
+    want_status = int(d["status"] or "0")
+    if r.returncode != want_status:
+        problems.append("exit status %d, expected %d\n%s" % (
+            r.returncode, want_status, r.stderr.decode("utf-8", "replace")))
+    out = r.stdout.decode("utf-8", "replace")
+    if os.path.exists(stem + ".out"):
+        want = open(stem + ".out", encoding="utf-8").read()
+        if out != want:
+            problems.append("output differs:\n--- got\n%s--- expected\n%s" % (out, want))
+    if problems:
+        sys.exit(a.source + ": " + "\n".join(problems))
+
+if __name__ == "__main__":
+    main()
