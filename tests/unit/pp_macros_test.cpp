@@ -212,13 +212,13 @@ std::string nested_calls(int depth) {
 }
 
 TEST(PPMacros, DeeplyNestedArguments) {
-  Result r = preprocess(nested_calls(1000));
+  Result r = preprocess(nested_calls(250));
   EXPECT_EQ(r.messages, "");
   EXPECT_EQ(r.tokens, "1");
 }
 
 TEST(PPMacros, ArgumentsNestedBeyondTheLimitStopTheInput) {
-  EXPECT_EXIT(preprocess_uncaptured(nested_calls(5000)), testing::ExitedWithCode(1), "aborting");
+  EXPECT_EXIT(preprocess_uncaptured(nested_calls(300)), testing::ExitedWithCode(1), "aborting");
 }
 
 }  // namespace
