@@ -2,6 +2,7 @@
 // conditional operator, as jumps to a true and a false label or, where a
 // value is wanted, as a truth value materialized in a temporary.
 #include "ic_internal.h"
+#include "machines/jrisc/machine.h"
 #include "main.h"
 #include "type_expr.h"
 

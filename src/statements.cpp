@@ -9,6 +9,7 @@
 
 #include "declaration.h"
 #include "ic_internal.h"
+#include "machines/jrisc/machine.h"
 #include "main.h"
 #include "statements.h"
 #include "tokens.h"
@@ -554,7 +555,7 @@ void do_statement() {
 }
 
 void for_initialization(bool &opened_level) {
-  if (c99 && is_declaration_start(true)) {
+  if (c99 && is_declaration_start(false)) {
     enter_block();
     opened_level = true;
     in_for_header = true;
@@ -693,9 +694,14 @@ void compound_statement() {
     report(157);
     return;
   }
+  block_items();
+  if (!accept(TK_RBRACE)) report(56);
+}
+
+void block_items() {
   bool declarations_allowed = true;
   while (!at_end() && tk() != TK_RBRACE) {
-    bool is_decl = is_declaration_start(true);
+    bool is_decl = is_declaration_start(false);
     if (is_decl && (declarations_allowed || c99)) {
       var_declaration();
       continue;
@@ -706,7 +712,6 @@ void compound_statement() {
     statement();
     if (!at_end() && token_count == before && token.text == text) advance();
   }
-  if (!accept(TK_RBRACE)) report(56);
 }
 
 void check_labels() {

@@ -24,6 +24,8 @@ extern StatementState stmt;
 void statement();
 // Parses '{' ... '}' without opening a nesting level (the caller does).
 void compound_statement();
+// The declarations and statements of a block up to its '}' (not consumed).
+void block_items();
 // End-of-function label diagnostics; releases the label list.
 void check_labels();
 void stmt_start_function(const Type *return_type, Var *hidden_result, int return_label);

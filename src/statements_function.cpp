@@ -7,7 +7,8 @@
 #include "declaration.h"
 #include "ic_internal.h"
 #include "main.h"
-#include "pending_codegen.h"
+#include "machines/jrisc/gen.h"
+#include "machines/jrisc/machine.h"
 #include "statements.h"
 #include "tokens.h"
 #include "type_expr.h"
@@ -140,6 +141,7 @@ void function_body(Var *fn, const DeclAttributes &attrs, bool old_style) {
   (void)attrs;
   if (debug_flags & 1) printf("Funktionsdefinition! %s %p\n", fn->identifier, (void *)fn);
   current_function_name = fn->identifier;
+  open_parameter_level = -1;  // the body's declarations must not close it
   ArgRegState state;
   reset_function_state(fn, nullptr);
   stmt.hidden_result = hidden_result_parameter(fn->type, state);
@@ -149,11 +151,17 @@ void function_body(Var *fn, const DeclAttributes &attrs, bool old_style) {
   bool saved_check = check_mode.extern_inline;
   if (extern_inline) check_mode.extern_inline = true;
   if (c99) define_func_name(fn->identifier);
-  compound_statement();
-  between_declarations = true;
+  bool braced = accept(TK_LBRACE);
+  if (braced)
+    block_items();
+  else
+    report(157);
   check_mode.extern_inline = saved_check;
   end_of_body(fn);
   check_labels();
   hand_off(fn);
   current_function_name = "oops, I forgot it";
+  // The definition is complete before the token after its '}' is read.
+  between_declarations = true;
+  if (braced && !accept(TK_RBRACE)) report(56);
 }
