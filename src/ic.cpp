@@ -152,8 +152,7 @@ Operand at_offset(Operand o, int64_t offset, const Type *pointer_type) {
   } else {
     Operand z = is_temp_reg(base) ? base : new_temp(POINTER);
     Operand c = int_constant(INT, offset);
-    gen_simple(ADDI2P, INT, &base, &c, &z);
-    last_ic_set_optype2(POINTER);
+    gen_simple(ADDI2P, INT, &base, &c, &z, POINTER);
     base = z;
   }
   base.flags |= DREFOBJ;
@@ -254,8 +253,7 @@ void lower_incdec(ExprNode *n) {
   }
   if (is_pointer_type(l->type)) {
     Operand c = int_constant(INT, type_size(l->type->next));
-    gen_simple(inc ? ADDI2P : SUBIFP, INT, &target, &c, &target);
-    last_ic_set_optype2(POINTER);
+    gen_simple(inc ? ADDI2P : SUBIFP, INT, &target, &c, &target, POINTER);
   } else {
     int t = op_type(l->type);
     Operand one = one_constant(t);
@@ -313,9 +311,6 @@ Operand one_constant(int type) {
   return o;
 }
 
-void last_ic_set_optype2(int t) {
-  if (!suppress_ic && last_ic) last_ic->optype2 = t;
-}
 
 // Where an operation of type `t` on operands a (and b) puts its result: a
 // temporary register of an operand that can hold it, else a new temporary.
@@ -378,10 +373,12 @@ const char *support_name(const ExprNode *n) {
   return support_function(k, op_type(n->type), 0);
 }
 
-void gen_simple(int code, int type, const Operand *q1, const Operand *q2, const Operand *z) {
+void gen_simple(int code, int type, const Operand *q1, const Operand *q2, const Operand *z,
+                int type2) {
   IC *ic = new_ic();
   ic->code = code;
   ic->optype = type;
+  ic->optype2 = type2;
   if (q1) ic->q1 = *q1;
   if (q2) ic->q2 = *q2;
   if (z) ic->z = *z;
@@ -452,8 +449,9 @@ void gen_binary(ExprNode *n, const Operand *left_done, const Operand *dest) {
   int code = k, type2 = 0;
   if (is_pointer_type(n->type) && (k == ADD || k == SUB)) {
     code = k == ADD ? ADDI2P : SUBIFP;
-    b = convert_value(b, rt, INT | (type_size(r->type) == 4 ? rt & UNSIGNED : 0));
-    t = INT | (rt & UNSIGNED & (type_size(r->type) == 4 ? ~0 : 0));
+    t = INT | (type_size(r->type) == 4 ? rt & UNSIGNED : 0);
+    b = convert_value(b, rt, t);
+    t = INT | (type_size(r->type) == 4 ? rt & UNSIGNED : 0);
     type2 = POINTER;
   } else if (k == LSHIFT || k == RSHIFT) {
     a = convert_value(a, lt, t);
@@ -464,15 +462,13 @@ void gen_binary(ExprNode *n, const Operand *left_done, const Operand *dest) {
     b = convert_value(b, rt, t);
   }
   Operand z = dest ? *dest : result_place(a, &b, code == ADDI2P || code == SUBIFP ? POINTER : t);
-  gen_simple(code, t, &a, &b, &z);
-  if (type2) last_ic_set_optype2(type2);
+  gen_simple(code, t, &a, &b, &z, type2);
   n->result_operand = z;
 }
 
 void pointer_difference(ExprNode *n, const Operand &a, const Operand &b) {
   Operand z = result_place(a, &b, INT);
-  gen_simple(SUBPFP, INT, &a, &b, &z);
-  last_ic_set_optype2(POINTER);
+  gen_simple(SUBPFP, INT, &a, &b, &z, POINTER);
   int64_t size = type_size(n->left->type->next);
   n->result_operand = z;
   if (size <= 1) return;
@@ -534,8 +530,7 @@ Operand convert_value(const Operand &o, int from, int to) {
     return o;
   }
   Operand z = result_place(o, nullptr, to);
-  gen_simple(CONVERT, to, &o, nullptr, &z);
-  last_ic_set_optype2(from);
+  gen_simple(CONVERT, to, &o, nullptr, &z, from);
   return z;
 }
 

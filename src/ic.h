@@ -31,7 +31,8 @@ int new_label();
 void gen_label(int label, int flags = 0);
 void gen_branch(int code, int label, int flags = 0);
 // Appends a simple IC of `code` and `type`.
-void gen_simple(int code, int type, const Operand *q1, const Operand *q2, const Operand *z);
+void gen_simple(int code, int type, const Operand *q1, const Operand *q2, const Operand *z,
+                int type2 = 0);
 // Stores `value` (of type `type`) into `dest` with an ASSIGN of the type's size.
 void gen_assign(const Operand &value, const Operand &dest, const Type *type);
 

@@ -28,11 +28,9 @@ Field field_of(ExprNode *n) {
 Operand read_field(const Field &f, const Operand &c) {
   Operand o = int_constant(INT, f.offset);
   Operand z = result_place(c, nullptr, f.type);
-  gen_simple(LSHIFT, f.type, &c, &o, &z);
-  last_ic_set_optype2(INT);
+  gen_simple(LSHIFT, f.type, &c, &o, &z, INT);
   Operand s = int_constant(INT, f.bits - f.width);
-  gen_simple(RSHIFT, f.type, &z, &s, &z);
-  last_ic_set_optype2(INT);
+  gen_simple(RSHIFT, f.type, &z, &s, &z, INT);
   return z;
 }
 
@@ -55,8 +53,7 @@ Operand store_field(const Field &f, const Operand &c, const Operand &value) {
   if (shift > 0) {
     t2 = new_temp(f.type);
     Operand s = int_constant(INT, shift);
-    gen_simple(LSHIFT, f.type, &t1, &s, &t2);
-    last_ic_set_optype2(INT);
+    gen_simple(LSHIFT, f.type, &t1, &s, &t2, INT);
   }
   Operand t3 = new_temp(f.type);
   Operand keep = int_constant(f.type, (int64_t) ~(mask << shift));

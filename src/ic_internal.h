@@ -10,8 +10,6 @@ int op_type(const Type *t);
 Operand int_constant(int type, int64_t v);
 Operand one_constant(int type);
 int64_t type_size_of(int type);  // size of a basic type code
-// Sets optype2 of the IC just appended (nothing while ICs are suppressed).
-void last_ic_set_optype2(int t);
 Operand result_place(const Operand &a, const Operand *b, const Type *t);
 Operand result_place(const Operand &a, const Operand *b, int t);
 // A POSTINC/POSTDEC whose value is unused becomes PREINC/PREDEC.

@@ -372,6 +372,7 @@ void gen_dispatch(const Operand &value, int type, int exit_label) {
   std::stable_sort(cases.begin(), cases.end(),
                    [](const CaseEntry &a, const CaseEntry &b) { return a.key < b.key; });
   bool duplicate = false;
+  pin_temp(value);
   for (size_t i = 0; i < cases.size(); i++) {
     if (i > 0 && cases[i].key == cases[i - 1].key) {
       duplicate = true;
@@ -384,13 +385,8 @@ void gen_dispatch(const Operand &value, int type, int exit_label) {
     gen_branch(BEQ, cases[i].label->number);
   }
   if (duplicate) report(201);
-  if (is_temp_reg(value)) {
-    IC *ic = new_ic();
-    ic->code = FREEREG;
-    ic->q1.flags = REGOBJ;
-    ic->q1.reg = value.reg;
-    add_ic(ic);
-  }
+  unpin_temp(value);
+  free_temp(value);
   gen_branch(BRA, deflt ? deflt->number : exit_label);
 }
 
@@ -436,7 +432,6 @@ void switch_statement() {
   first_ic = before_first;
   last_ic = before_last;
   if (e) gen_dispatch(value, type, exit_label);
-  if (is_temp_reg(value)) reg_state[value.reg] = 0;
   if (body_first) {
     body_first->prev = last_ic;
     if (last_ic)
