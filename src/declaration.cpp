@@ -19,6 +19,7 @@
 std::string current_name;
 bool in_for_header = false;
 int open_parameter_level = -1;
+bool body_may_follow = false;
 
 // --- Token cursor -----------------------------------------------------------
 
@@ -214,6 +215,8 @@ StructDecl *parameter_list() {
   bool ellipsis = false, any_typed = false, any_untyped = false;
   std::string saved_name = current_name;
   DeclAttributes saved_attrs = decl_attributes;
+  bool saved_body = body_may_follow;
+  body_may_follow = false;  // parameters' own declarators never have bodies
   while (tk() != TK_RPAREN && !at_end()) {
     if (accept(TK_ELLIPSIS)) {
       ellipsis = true;
@@ -228,6 +231,7 @@ StructDecl *parameter_list() {
     if (!accept(TK_COMMA)) break;
   }
   expect(TK_RPAREN, 59);
+  body_may_follow = saved_body;
   current_name = saved_name;
   decl_attributes = saved_attrs;
   if (!ecpp && !ellipsis && !list.empty() && !is_void_member(list.back())) {
@@ -270,8 +274,8 @@ Type *function_suffix(Type *base) {
   fn->members = params;
   assign_parameter_registers(fn);
   int next = tk();
-  if (next == TK_ASSIGN || next == TK_RPAREN || next == TK_COMMA || next == TK_SEMICOLON ||
-      open_parameter_level >= 0) {
+  if (!body_may_follow || next == TK_ASSIGN || next == TK_RPAREN || next == TK_COMMA ||
+      next == TK_SEMICOLON || open_parameter_level >= 0) {
     if (nesting_level == level) leave_block();
   } else {
     open_parameter_level = level;
@@ -326,6 +330,7 @@ Type *declarator(Type *base) {
     return inner;
   }
   if (tk() == TK_NAME) {
+    if (is_keyword(tk_text())) report(216, tk_text());
     current_name = tk_text();
     advance();
   }

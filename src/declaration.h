@@ -68,6 +68,9 @@ Type *enum_specifier();
 // The nesting level of a parameter list that a function declarator left
 // open because a body may follow; -1 when none is open.
 extern int open_parameter_level;
+// Set around the declarator of a declaration, the only place where a
+// function body may follow a parameter list.
+extern bool body_may_follow;
 
 // A function definition: the declarator of `fn` left its parameter level
 // open and the current token follows the declarator.

@@ -22,14 +22,6 @@ struct Keyword {
   int value;
 };
 
-constexpr Keyword basic_types[] = {
-    {"void", VOID}, {"char", CHAR},   {"short", SHORT},   {"int", INT},
-    {"long", LONG}, {"float", FLOAT}, {"double", DOUBLE},
-};
-constexpr Keyword storage_classes[] = {
-    {"auto", AUTO}, {"register", REGISTER}, {"static", STATIC},
-    {"extern", EXTERN}, {"typedef", TYPEDEF},
-};
 // The OpenCL vector element names and the first vector code of each.
 constexpr Keyword vector_names[] = {
     {"bool", VECTOR_BOOL},   {"char", VECTOR_CHAR},  {"uchar", VECTOR_CHAR | UNSIGNED},
@@ -232,92 +224,97 @@ bool give_type(Specifiers &s, Type *t) {
   return true;
 }
 
-// One keyword of the specifier loop. Returns false when the name is no
-// specifier (it is left unconsumed).
+// Handlers of the specifier keywords, called after the keyword is consumed.
+void struct_word(Specifiers &s, int kind) { give_type(s, struct_or_union_specifier(kind)); }
+void enum_word(Specifiers &s, int) { give_type(s, enum_specifier()); }
+void memory_word(Specifiers &, int which) {
+  memory_access_specifier(which == 'r' ? "readmem" : "writemem");
+}
+void bool_word(Specifiers &s, int) { bool_specifier(s); }
+void basic_word(Specifiers &s, int code) { basic_specifier(s, code); }
+void qualifier_word(Specifiers &s, int bit) { qualifier(s, bit); }
+void sign_word(Specifiers &s, int bit) { sign_specifier(s, bit); }
+void storage_word(Specifiers &s, int sc) { storage_specifier(s, sc); }
+void inline_word(Specifiers &, int is_inline) {
+  if (is_inline) decl_attributes.is_inline = true;
+}
+void reg_word(Specifiers &, int) { reg_specifier(); }
+void mask_word(Specifiers &, int) { mask_specifier(); }
+void attr_word(Specifiers &s, int) { append_attr(s.type_attr, string_argument()); }
+void vattr_word(Specifiers &, int) { decl_attributes.vattr += ";" + string_argument(); }
+
+enum class Gate { Any, C99, C11 };
+
+struct SpecifierWord {
+  const char *name;
+  void (*parse)(Specifiers &, int);
+  int arg;
+  Gate gate;
+};
+
+const SpecifierWord specifier_words[] = {
+    {"struct", struct_word, STRUCT, Gate::Any},
+    {"union", struct_word, UNION, Gate::Any},
+    {"enum", enum_word, 0, Gate::Any},
+    {"__readsmem", memory_word, 'r', Gate::Any},
+    {"__writesmem", memory_word, 'w', Gate::Any},
+    {"_Bool", bool_word, 0, Gate::Any},
+    {"void", basic_word, VOID, Gate::Any},
+    {"char", basic_word, CHAR, Gate::Any},
+    {"short", basic_word, SHORT, Gate::Any},
+    {"int", basic_word, INT, Gate::Any},
+    {"long", basic_word, LONG, Gate::Any},
+    {"float", basic_word, FLOAT, Gate::Any},
+    {"double", basic_word, DOUBLE, Gate::Any},
+    {"const", qualifier_word, CONST, Gate::Any},
+    {"volatile", qualifier_word, VOLATILE, Gate::Any},
+    {"restrict", qualifier_word, RESTRICT, Gate::C99},
+    {"unsigned", sign_word, UNSIGNED, Gate::Any},
+    {"signed", sign_word, SIGNED_GIVEN, Gate::Any},
+    {"auto", storage_word, AUTO, Gate::Any},
+    {"register", storage_word, REGISTER, Gate::Any},
+    {"static", storage_word, STATIC, Gate::Any},
+    {"extern", storage_word, EXTERN, Gate::Any},
+    {"typedef", storage_word, TYPEDEF, Gate::Any},
+    {"inline", inline_word, 1, Gate::C99},
+    {"_Noreturn", inline_word, 0, Gate::C11},
+    {"__reg", reg_word, 0, Gate::Any},
+    {"__mask", mask_word, 0, Gate::Any},
+    {"__attr", attr_word, 0, Gate::Any},
+    {"__vattr", vattr_word, 0, Gate::Any},
+};
+
+const SpecifierWord *specifier_word(const char *name) {
+  for (const SpecifierWord &w : specifier_words) {
+    if (strcmp(w.name, name)) continue;
+    if ((w.gate == Gate::C99 && !c99) || (w.gate == Gate::C11 && !c11)) return nullptr;
+    return &w;
+  }
+  return nullptr;
+}
+
+// One keyword (or typedef name) of the specifier loop. Returns false when
+// the name is no specifier; it is then left unconsumed.
 bool specifier(Specifiers &s) {
   std::string name = tk_text();
-  const char *n = name.c_str();
-  bool struct_kw = !strcmp(n, "struct") || !strcmp(n, "union");
-  if (struct_kw) {
+  if (const SpecifierWord *w = specifier_word(name.c_str())) {
     advance();
-    return give_type(s, struct_or_union_specifier(!strcmp(n, "struct") ? STRUCT : UNION));
-  }
-  if (!strcmp(n, "enum")) {
-    advance();
-    return give_type(s, enum_specifier());
-  }
-  if (!strcmp(n, "__readsmem") || !strcmp(n, "__writesmem")) {
-    advance();
-    memory_access_specifier(n[2] == 'r' ? "readmem" : "writemem");
+    w->parse(s, w->arg);
     return true;
   }
-  if (!strcmp(n, "_Bool")) {
+  if (int code = opencl ? vector_specifier(name.c_str()) : 0) {
     advance();
-    bool_specifier(s);
-    return true;
+    return give_type(s, new_type(code));
   }
-  if (int code = lookup(basic_types, n)) {
-    advance();
-    basic_specifier(s, code);
-    return true;
-  }
-  if (!strcmp(n, "const") || !strcmp(n, "volatile") || (c99 && !strcmp(n, "restrict"))) {
-    advance();
-    qualifier(s, n[0] == 'c' ? CONST : n[0] == 'v' ? VOLATILE : RESTRICT);
-    return true;
-  }
-  if (opencl) {
-    if (int code = vector_specifier(n)) {
-      advance();
-      return give_type(s, new_type(code));
-    }
-  }
-  if (!strcmp(n, "unsigned") || !strcmp(n, "signed")) {
-    advance();
-    sign_specifier(s, n[0] == 'u' ? UNSIGNED : SIGNED_GIVEN);
-    return true;
-  }
-  if (int sc = lookup(storage_classes, n)) {
-    advance();
-    storage_specifier(s, sc);
-    return true;
-  }
-  if ((c99 && !strcmp(n, "inline")) || (c11 && !strcmp(n, "_Noreturn"))) {
-    advance();
-    if (n[0] == 'i') decl_attributes.is_inline = true;
-    return true;
-  }
-  if (!strcmp(n, "__reg")) {
-    advance();
-    reg_specifier();
-    return true;
-  }
-  if (!strcmp(n, "__mask")) {
-    advance();
-    mask_specifier();
-    return true;
-  }
-  if (!strcmp(n, "__attr") || !strcmp(n, "__vattr")) {
-    advance();
-    std::string text = string_argument();
-    if (n[2] == 'a')
-      append_attr(s.type_attr, text);
-    else
-      decl_attributes.vattr += ";" + text;
-    return true;
-  }
-  if (target_attribute(n)) {
+  if (target_attribute(name.c_str())) {
     advance();
     return true;
   }
-  if (!s.code && !s.given && !s.sign && !s.is_bool) {
-    Var *v = find_var(n, 0);
-    if (v && v->storage_class == TYPEDEF) {
-      advance();
-      return give_type(s, copy_type(v->type));
-    }
-  }
-  return false;
+  if (s.code || s.given || s.sign || s.is_bool) return false;
+  Var *v = find_var(name.c_str(), 0);
+  if (!v || v->storage_class != TYPEDEF) return false;
+  advance();
+  return give_type(s, copy_type(v->type));
 }
 
 Type *finish_specifiers(Specifiers &s) {

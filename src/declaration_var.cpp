@@ -188,6 +188,15 @@ void inline_assembly_body(Var *v) {
   v->fi->inline_asm = copy_string(text.c_str());
 }
 
+// An automatic array whose size came from its initializer: the frame grows
+// to hold it (it was entered with size 0).
+void grow_frame(const Var *v) {
+  Level &level = levels[nesting_level];
+  int64_t top = v->offset + type_size(v->type);
+  if (top > level.frame_top) level.frame_top = top;
+  if (level.frame_top > max_frame_size) max_frame_size = level.frame_top;
+}
+
 void initialization(Var *v, bool found, bool explicit_extern) {
   const char *n = name_of(v);
   if (is_function(v->type) && tk() == TK_STRING) {
@@ -214,8 +223,10 @@ void initialization(Var *v, bool found, bool explicit_extern) {
   ConstList *list = parse_initializer(v->type, automatic, &stats);
   free_clist(v->clist);
   v->clist = list;
-  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0)
+  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0) {
     v->type->size = clist_highest_index(list) + 1;
+    if (automatic) grow_frame(v);
+  }
 }
 
 void no_initializer(Var *v, int sc) {
@@ -227,14 +238,44 @@ void no_initializer(Var *v, int sc) {
 
 // init-declarator := declarator [ '=' initializer ]
 // Returns false when the declaration was abandoned.
+// A parameter level stays open only when a function body can follow.
+void close_unless_body_follows() {
+  if (open_parameter_level < 0) return;
+  if (tk() == TK_LBRACE || is_declaration_start(false)) return;
+  close_parameter_level();
+}
+
+// Makes the declaration's own level current while its name is entered,
+// even when a function declarator left its parameter level open.
+struct AtLevel {
+  int saved;
+  explicit AtLevel(int level) : saved(nesting_level) { nesting_level = level; }
+  ~AtLevel() { nesting_level = saved; }
+};
+
+// In cross-module mode an extern declaration takes over the record of an
+// earlier unit.
+Var *earlier_unit_record(const std::string &name, int sc) {
+  if (!whole_program || sc != EXTERN) return nullptr;
+  Var *v = find_ext_var(name.c_str());
+  if (!v || !(v->flags & VAR_OTHER_UNIT)) return nullptr;
+  v->flags &= ~VAR_OTHER_UNIT;
+  return v;
+}
+
 bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   current_name.clear();
+  int level = nesting_level;
+  body_may_follow = true;
   Type *t = declarator(copy_type(d.base));
+  body_may_follow = false;
+  close_unless_body_follows();
   if (current_name.empty()) {
     report(36);
     freetyp(t);
     return false;
   }
+  AtLevel at(level);
   std::string name = current_name;
   const DeclAttributes &a = d.attrs;
   int sc = a.storage_class;
@@ -242,6 +283,7 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   if (is_function(t) && sc != STATIC && sc != TYPEDEF) sc = EXTERN;
   if (a.is_inline && !is_function(t)) report(301);
   Var *v = find_var(masked(name, a.mask).c_str(), nesting_level);
+  if (!v) v = earlier_unit_record(masked(name, a.mask), sc);
   bool found = v != nullptr;
   if (found)
     redeclaration(v, t, sc, a);

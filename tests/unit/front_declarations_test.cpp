@@ -124,6 +124,13 @@ TEST(FrontDeclarations, ParameterListErrors) {
   }
 }
 
+TEST(FrontDeclarations, UnclosedCastKeepsNoParameterLevelOpen) {
+  Unit u("int p = (char () 1; int q;");
+  EXPECT_EQ(u.msgs, (std::vector<int>{59, 105})) << u.err;
+  ASSERT_NE(u.var("q"), nullptr);
+  EXPECT_EQ(u.var("q")->nesting, 0);
+}
+
 TEST(FrontDeclarations, StructLayoutThroughSizeof) {
   const char *decls =
       "struct a { char c; int i; };"
@@ -188,26 +195,30 @@ TEST(FrontDeclarations, MemberListErrors) {
 TEST(FrontDeclarations, AnonymousMembersInC11) {
   Dialect d;
   d.c11 = true;
-  Unit u(
-      "struct s { int k; union { int i; float f; }; struct { char c; } named; } v;"
-      "@__offsetof(struct s, f)",
-      d);
-  EXPECT_TRUE(u.msgs.empty()) << u.err;
-  ASSERT_NE(u.expr(), nullptr);
-  EXPECT_EQ(fronttest::int_value(u.expr()), 4);
+  {
+    Unit u(
+        "struct s { int k; union { int i; float f; }; struct { char c; } named; } v;"
+        "@__offsetof(struct s, f)",
+        d);
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    ASSERT_NE(u.expr(), nullptr);
+    EXPECT_EQ(fronttest::int_value(u.expr()), 4);
+  }
   Unit dup("struct s { union { int i; }; int i; };", d);
   EXPECT_EQ(dup.msgs, std::vector<int>{16});
 }
 
 TEST(FrontDeclarations, EnumConstants) {
-  Unit u("enum { A, B = 5, C, D = B * 2 + 1, E };");
-  const std::pair<const char *, int64_t> expected[] = {
-      {"A", 0}, {"B", 5}, {"C", 6}, {"D", 11}, {"E", 12}};
-  for (auto &[name, value] : expected) {
-    Var *v = u.var(name);
-    ASSERT_NE(v, nullptr) << name;
-    EXPECT_EQ(v->type->flags, ENUM | CONST);
-    EXPECT_EQ(const_as_int(v->clist->value, INT), value) << name;
+  {
+    Unit u("enum { A, B = 5, C, D = B * 2 + 1, E };");
+    const std::pair<const char *, int64_t> expected[] = {
+        {"A", 0}, {"B", 5}, {"C", 6}, {"D", 11}, {"E", 12}};
+    for (auto &[name, value] : expected) {
+      Var *v = u.var(name);
+      ASSERT_NE(v, nullptr) << name;
+      EXPECT_EQ(v->type->flags, ENUM | CONST);
+      EXPECT_EQ(const_as_int(v->clist->value, INT), value) << name;
+    }
   }
   Unit redecl("int A; enum { A };");
   EXPECT_EQ(redecl.msgs, std::vector<int>{17});
@@ -216,13 +227,20 @@ TEST(FrontDeclarations, EnumConstants) {
 TEST(FrontDeclarations, BlockScope) {
   Dialect d;
   d.block_levels = 2;
-  Unit u("int x; static int s; extern int e; register int r; const int c; struct t;", d);
-  EXPECT_EQ(u.msgs, std::vector<int>{119}) << u.err;
-  EXPECT_EQ(u.var("x")->storage_class, AUTO);
-  EXPECT_TRUE(u.var("x")->flags & VAR_DEFINED);
-  EXPECT_EQ(u.var("s")->storage_class, STATIC);
-  EXPECT_EQ(u.var("r")->priority, 200);
-  EXPECT_EQ(find_ext_var("e"), u.var("e"));
+  {
+    Unit u("int x; static int s; extern int e; register int r; const int c; struct t;", d);
+    EXPECT_EQ(u.msgs, std::vector<int>{119}) << u.err;
+    EXPECT_EQ(u.var("x")->storage_class, AUTO);
+    EXPECT_TRUE(u.var("x")->flags & VAR_DEFINED);
+    EXPECT_EQ(u.var("s")->storage_class, STATIC);
+    EXPECT_EQ(u.var("r")->priority, 200);
+    EXPECT_EQ(find_ext_var("e"), u.var("e"));
+  }
+  {
+    Unit frame("int v[] = {1, 2, 3}; int w;", d);
+    EXPECT_EQ(frame.var("v")->type->size, 3);
+    EXPECT_EQ(frame.var("w")->offset, 12);
+  }
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"extern int z = 1;", {207}},
       {"int x; int x;", {27}},
@@ -254,6 +272,38 @@ TEST(FrontDeclarations, Redeclarations) {
   }
 }
 
+TEST(FrontDeclarations, FunctionDefinitions) {
+  Unit u("static int helper(void) { return 1; } int old(a, b) int a; char *b; { return a; }"
+         "int after;");
+  Var *h = u.var("helper");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->nesting, 0);
+  EXPECT_EQ(h->storage_class, STATIC);
+  EXPECT_TRUE(h->flags & VAR_DEFINED);
+  const StructDecl *p = u.var("old")->type->members;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(fronttest::type_text(p->members[1].type), "pointer to char");
+  EXPECT_EQ(nesting_level, 0);
+  EXPECT_NE(u.var("after"), nullptr);
+  EXPECT_TRUE(u.msgs.empty()) << u.err;
+}
+
+TEST(FrontDeclarations, FunctionDefinitionErrors) {
+  const std::pair<const char *, std::vector<int>> cases[] = {
+      {"int f(void) { } int f(void) { }", {33}},
+      {"extern int f(void) { }", {120}},
+      {"extern char main(void) { }", {120, 121}},
+      {"int f(a) int b; { }", {37}},
+      {"int f(a) int a; int a; { }", {69}},
+      {"int f(a) static int a; { }", {122}},
+  };
+  for (auto &[decl, msgs] : cases) {
+    SCOPED_TRACE(decl);
+    Unit c(decl);
+    EXPECT_EQ(c.msgs, msgs) << c.err;
+  }
+}
+
 TEST(FrontDeclarations, ArrayDimensions) {
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"int a[0];", {61}},
@@ -267,8 +317,10 @@ TEST(FrontDeclarations, ArrayDimensions) {
     Unit u(decl);
     EXPECT_EQ(u.msgs, msgs) << u.err;
   }
-  Unit c99("int n; int a[n];");
-  EXPECT_EQ(c99.msgs, std::vector<int>{19});
+  {
+    Unit c99("int n; int a[n];");
+    EXPECT_EQ(c99.msgs, std::vector<int>{19});
+  }
   Unit sized("char s[] = \"hello\"; int v[] = {1, 2, [7] = 3};");
   EXPECT_EQ(sized.var("s")->type->size, 6);
   EXPECT_EQ(sized.var("v")->type->size, 8);

@@ -185,11 +185,13 @@ TEST(FrontExpressions, EquivalentShapes) {
 }
 
 TEST(FrontExpressions, CompoundAssignmentSharesItsTarget) {
-  Unit u(std::string(decls) + "@i += 2");
-  ASSERT_NE(u.expr(), nullptr) << u.err;
-  EXPECT_EQ(node_kind(u.expr()), ASSIGN_ADD);
-  EXPECT_EQ(u.expr()->right->left, u.expr()->left);
-  EXPECT_EQ(node_kind(u.expr()->right), ADD);
+  {
+    Unit u(std::string(decls) + "@i += 2");
+    ASSERT_NE(u.expr(), nullptr) << u.err;
+    EXPECT_EQ(node_kind(u.expr()), ASSIGN_ADD);
+    EXPECT_EQ(u.expr()->right->left, u.expr()->left);
+    EXPECT_EQ(node_kind(u.expr()->right), ADD);
+  }
   Unit ptr(std::string(decls) + "@p -= 3");
   ASSERT_NE(ptr.expr(), nullptr) << ptr.err;
   EXPECT_EQ(node_kind(ptr.expr()->right->right), PCONSTANT);

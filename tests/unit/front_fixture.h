@@ -56,6 +56,7 @@ inline std::string type_text(const Type *t) {
 class Unit {
  public:
   explicit Unit(const std::string &text, Dialect d = {}) : saved_(save()) {
+    EXPECT_EQ(nesting_level, -1) << "one Unit at a time";
     apply(d);
     char tmpl[] = "/tmp/front_unit_XXXXXX";
     dir_ = mkdtemp(tmpl);
