@@ -4,8 +4,6 @@
 #ifndef _MATH_H
 #define _MATH_H
 
-#define HUGE_VAL (1e308 * 10.0)
-
 double fabs(double x);
 double floor(double x);
 double ceil(double x);

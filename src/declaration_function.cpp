@@ -1,12 +1,13 @@
 // Function definitions, as far as the declaration layer takes them: the
 // checks on the definition itself, old-style parameter declarations, and the
 // match against an earlier prototype. The body belongs to the statement
-// parser; until that layer exists the body's tokens are passed over.
+// layer (function_body).
 #include <cstring>
 #include <string>
 
 #include "declaration.h"
 #include "main.h"
+#include "statements.h"
 #include "tokens.h"
 
 namespace {
@@ -73,21 +74,6 @@ void old_style_parameters(Type *fn) {
     if (!declared[i] && params->members[i].name && *params->members[i].name) report(124);
 }
 
-void skip_body() {
-  if (!accept(TK_LBRACE)) {
-    report(157);
-    return;
-  }
-  int depth = 1;
-  while (!at_end()) {
-    if (tk() == TK_LBRACE) depth++;
-    if (tk() == TK_RBRACE && --depth == 0) break;
-    advance();
-  }
-  between_declarations = true;
-  accept(TK_RBRACE);
-}
-
 }  // namespace
 
 void function_definition(Var *fn, const DeclAttributes &attrs) {
@@ -103,8 +89,9 @@ void function_definition(Var *fn, const DeclAttributes &attrs) {
   if (!strcmp(name, "main") && fn->storage_class == EXTERN &&
       (!fn->type->next || (fn->type->next->flags & NQ) != INT))
     report(121);
-  if (is_function(fn->type) && tk() != TK_LBRACE) old_style_parameters(fn->type);
-  skip_body();
+  bool old_style = is_function(fn->type) && tk() != TK_LBRACE;
+  if (old_style) old_style_parameters(fn->type);
+  function_body(fn, attrs, old_style);
   open_parameter_level = -1;
   while (nesting_level > 0) leave_block();
 }

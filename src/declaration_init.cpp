@@ -6,6 +6,7 @@
 #include <string>
 
 #include "declaration.h"
+#include "declaration_data.h"
 #include "main.h"
 #include "parse_expr.h"
 #include "tokens.h"
@@ -121,7 +122,7 @@ ConstList *scalar_initializer(const Type *t, InitContext &c) {
     leaf->index = -1;
     c.stats->non_constant++;
     c.stats->non_constant_bytes += size;
-  } else if (!e->sidefx && is_address_constant(e)) {
+  } else if (!e->sidefx && (is_address_constant(e) || static_address(e, nullptr))) {
     mark_address_taken(e);
     leaf->tree = e;
   } else {

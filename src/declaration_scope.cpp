@@ -30,14 +30,6 @@ int64_t arg_offset;   // running offset of the current function's stack paramete
 Level unit_decls;     // member lists of closed functions, released with the unit
 Level kept;           // what cross-module mode keeps until the end of the run
 
-// The external-name table: chains of indexes into `nodes`, newest first.
-struct HashNode {
-  Var *var;
-  int next;
-};
-std::vector<int> buckets;
-std::vector<HashNode> nodes;
-
 Level &current_level() { return levels[nesting_level < 0 ? 0 : nesting_level]; }
 
 template <class T>
@@ -64,17 +56,40 @@ void splice_level(Level &to, Level &from) {
   splice(to.first_tag, to.last_tag, from.first_tag, from.last_tag);
 }
 
+// The external-name table: chains of indexes into `nodes`, newest first.
+// The table doubles when it holds twice as many names as buckets, so lookups
+// stay O(1) on average however many names a unit declares; rebuilding keeps
+// every chain newest first, so the same record is found as without growth.
+struct HashNode {
+  Var *var;
+  size_t hash;  // djb2 of the name, so most mismatches need no string compare
+  int next;
+};
+std::vector<int> buckets;
+std::vector<HashNode> nodes;
+
 size_t djb2(const char *s) {
   size_t h = 5381;
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; p++) h = h * 33 + *p;
   return h;
 }
 
+void link_node(int i) {
+  size_t b = nodes[i].hash % buckets.size();
+  nodes[i].next = buckets[b];
+  buckets[b] = i;
+}
+
+void grow_hash_table() {
+  buckets.assign(2 * buckets.size() + 1, -1);  // odd sizes spread djb2 better
+  for (size_t i = 0; i < nodes.size(); i++) link_node(static_cast<int>(i));
+}
+
 void hash_insert(Var *v) {
   if (buckets.empty()) return;
-  size_t b = djb2(v->identifier) % buckets.size();
-  nodes.push_back(HashNode{v, buckets[b]});
-  buckets[b] = static_cast<int>(nodes.size() - 1);
+  if (nodes.size() >= 2 * buckets.size()) grow_hash_table();
+  nodes.push_back(HashNode{v, djb2(v->identifier), -1});
+  link_node(static_cast<int>(nodes.size() - 1));
 }
 
 void hash_clear() {
@@ -172,8 +187,9 @@ Var *find_ext_var(const char *identifier) {
       if (strcmp(v->identifier, identifier) == 0) return v;
     return nullptr;
   }
-  for (int i = buckets[djb2(identifier) % buckets.size()]; i >= 0; i = nodes[i].next)
-    if (strcmp(nodes[i].var->identifier, identifier) == 0) return nodes[i].var;
+  size_t h = djb2(identifier);
+  for (int i = buckets[h % buckets.size()]; i >= 0; i = nodes[i].next)
+    if (nodes[i].hash == h && strcmp(nodes[i].var->identifier, identifier) == 0) return nodes[i].var;
   return nullptr;
 }
 

@@ -19,8 +19,9 @@ extern bool end_of_input;
 // Number of tokens fetched from the preprocessor in this translation unit.
 extern long token_count;
 
-// Resets the layer for a new translation unit (end-of-input flag, counters,
-// push-back, -E echo position).
+// Starts the layer on a new translation unit: takes the file name, resets
+// the end-of-input flag, counters, push-back and -E echo position, and
+// fetches the first token.
 void tokens_start_file();
 
 // Makes the next token current (the pushed-back one first). Returns 0, or

@@ -284,7 +284,7 @@ private:
             align_directive(ops, true, name == ".p2alignw");
         } else if (name == ".global" || name == ".globl" || name == ".needs") {
             for (const std::string &s : ops)
-                declare_global(s);
+                declare_global(s, name == ".needs");
         } else if (name == ".space" || name == ".skip") {
             space_directive(ops);
         } else if (name == ".byte" || name == ".2byte" || name == ".4byte" ||
@@ -307,7 +307,7 @@ private:
         select_section(name);
     }
 
-    void declare_global(const std::string &name) {
+    void declare_global(const std::string &name, bool needed) {
         if (name.empty() || !is_symbol_start(name[0])) {
             error("malformed symbol name '" + name + "'");
             return;
@@ -318,6 +318,8 @@ private:
                 return;
             }
         unit_.exported.insert(name);
+        if (needed)
+            unit_.needs.insert(name);
     }
 
     // A constant now: pass 1 must know sizes.

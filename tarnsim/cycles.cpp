@@ -96,9 +96,10 @@ void CycleModel::retire(const ExecEvent &e, uint64_t issue) {
         last_move_writes_ = e.writes;
         last_move_issue_ = issue;
     }
-    if (e.in_delay_slot) {
+    if (e.in_delay_slot && branch_penalty_) {
         now_ += branch_penalty_;
         branch_penalty_ = 0;
+        fetched_long_ = -1; // the jump flushed the prefetch queue
     }
     if ((t & T_BRANCH) && e.taken)
         branch_penalty_ = e.opcode == 53 ? 3 : 2;

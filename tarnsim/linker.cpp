@@ -1,6 +1,7 @@
 // Linker. Requires: Units from pass 1 with sized statements. Does: picks
-// the library units that define a needed symbol (repeating until nothing
-// new is needed), binds every name (a file's own labels first, then the
+// the library units that define a needed symbol (one used in an
+// expression or named by .needs; a bare .global is only a declaration),
+// repeating until nothing new is needed, binds every name (a file's own labels first, then the
 // names some file exports with .global/.needs, then the linker-defined
 // symbols), places the pieces (main memory: .text, other named sections,
 // .rodata, .data, .bss; each local RAM: its sections in order of first
@@ -84,7 +85,7 @@ private:
         for (const std::string &name : u.referenced)
             if (!u.labels.count(name))
                 needed.push_back(name);
-        for (const std::string &name : u.exported)
+        for (const std::string &name : u.needs)
             if (!u.labels.count(name))
                 needed.push_back(name);
     }

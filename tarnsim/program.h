@@ -88,6 +88,7 @@ struct Unit {
     std::vector<Piece> pieces;
     std::map<std::string, SymbolDef> labels;
     std::set<std::string> exported;      // .global/.needs names
+    std::set<std::string> needs;         // .needs names: pull in their library file
     std::set<std::string> referenced;    // every symbol mentioned in an expression
     std::vector<std::string> function_labels; // labels that start functions, in order
 };

@@ -454,6 +454,7 @@ int directive(Preprocessor &pp, SourceFile &f, const PPToken &sharp) {
 // The end of the current file: true when all input has ended.
 bool end_file(Preprocessor &pp) {
   SourceFile &f = current(pp);
+  if (pp.files.size() == 1) input_pos.at_eof = true;
   if (f.cond.if_depth != 0 && !f.lex_error)
     pp_error(lex_line(f), "unterminated #if construction (depth %ld)", (long)f.cond.if_depth);
   if (f.guard.state == GuardScan::AFTER && f.record) f.record->guard = f.guard.name;

@@ -246,8 +246,9 @@ bool normalise_ucns(std::string &s) {
 }
 
 bool ucn_follows(SourceFile &f) {
+  if (peekc(f) != '\\') return false;
   int c = peekc(f, 1);
-  return peekc(f) == '\\' && (c == 'u' || c == 'U');
+  return c == 'u' || c == 'U';
 }
 
 int lex_identifier(SourceFile &f, PPToken &t) {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int MAX_PARAMS = 253;
 constexpr int ISO_PARAMS = 127;
-constexpr int MAX_EXPAND_DEPTH = 4096;
+constexpr int MAX_EXPAND_DEPTH = 256;
 
 uint64_t djb2(const std::string &s) {
   uint64_t h = 5381;
@@ -364,7 +364,7 @@ bool invocation_follows(Preprocessor &pp) {
   return false;
 }
 
-std::string stringize(const TokenList &arg) {
+[[gnu::noinline]] std::string stringize(const TokenList &arg) {
   std::string s = "\"";
   for (size_t i = 0; i < arg.size(); i++) {
     const PPToken &t = arg[i];
@@ -437,7 +437,7 @@ TokenList operand(Substitution &s, size_t &i, bool raw) {
   return r;
 }
 
-void paste(Substitution &s, PPToken &lhs, PPToken rhs) {
+[[gnu::noinline]] void paste(Substitution &s, PPToken &lhs, PPToken rhs) {
   if (rhs.kind == TK_PLACEMARKER) return;
   if (lhs.kind == TK_PLACEMARKER) {
     rhs.space = lhs.space;
@@ -514,7 +514,7 @@ std::string destringize(const std::string &s) {
   return r;
 }
 
-int expand_pragma(Preprocessor &pp, const PPToken &name) {
+[[gnu::noinline]] int expand_pragma(Preprocessor &pp, const PPToken &name) {
   ArgList args;
   if (!collect_args(pp, *find_macro(pp, "_Pragma"), args, name.line)) return -1;
   if (args.size() != 1 || args[0].size() != 1 || args[0][0].kind != TK_STRING) {
@@ -526,7 +526,7 @@ int expand_pragma(Preprocessor &pp, const PPToken &name) {
   return 1;
 }
 
-PPToken special_token(Preprocessor &pp, Special s, const PPToken &name) {
+[[gnu::noinline]] PPToken special_token(Preprocessor &pp, Special s, const PPToken &name) {
   switch (s) {
     case Special::LINE: return make_token(TK_NUMBER, std::to_string(name.line), name.line, name.space);
     case Special::FILE: return make_token(TK_STRING, file_string(pp_file_name()), name.line, name.space);
@@ -543,7 +543,7 @@ PPToken special_token(Preprocessor &pp, Special s, const PPToken &name) {
 
 // `defined NAME` or `defined ( NAME )` inside #if becomes 1 or 0; a malformed
 // operand leaves a token that the evaluator rejects.
-void expand_defined(Preprocessor &pp, PPToken &t) {
+[[gnu::noinline]] void expand_defined(Preprocessor &pp, PPToken &t) {
   PPToken a, name;
   read_token(pp, a);
   bool paren = a.kind == TK_LPAREN;
@@ -612,7 +612,7 @@ void expand_next(Preprocessor &pp, PPToken &t) {
 TokenList expand_list(Preprocessor &pp, TokenList toks) {
   TokenList out;
   if (pp.expand_depth >= MAX_EXPAND_DEPTH) {
-    if (!pp.failed) pp_error(toks.empty() ? 0 : toks[0].line, "macro arguments nested too deeply (max 4096)");
+    if (!pp.failed) pp_error(toks.empty() ? 0 : toks[0].line, "macro arguments nested too deeply (max 256)");
     pp.failed = true;
     return out;
   }

@@ -160,6 +160,20 @@ TEST(Library, OnlyNeededFilesAreLinked) {
     EXPECT_EQ(sim.address_of("_g"), 0u);
 }
 
+TEST(Library, GlobalDeclaresButNeedsPullsIn) {
+    std::vector<Source> lib{{"h.s", "\t.global\t_h\n_h:\n\tnop\n", true}};
+    Sim declared;
+    std::vector<Source> a = lib;
+    a.insert(a.begin(), {"main.s", "\t.global\tstart\n\t.global\t_h\nstart:\n\tnop\n"});
+    ASSERT_TRUE(declared.build(a)) << declared.messages();
+    EXPECT_EQ(declared.address_of("_h"), 0u);
+    Sim needed;
+    std::vector<Source> b = lib;
+    b.insert(b.begin(), {"main.s", "\t.global\tstart\n\t.needs\t_h\nstart:\n\tnop\n"});
+    ASSERT_TRUE(needed.build(b)) << needed.messages();
+    EXPECT_NE(needed.address_of("_h"), 0u);
+}
+
 struct ErrorCase {
     const char *name;
     const char *text;

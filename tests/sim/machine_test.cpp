@@ -8,7 +8,7 @@
 namespace tarnsim::test {
 namespace {
 
-RunResult run_program(Sim &sim, const std::string &body) {
+inline RunResult run_program(Sim &sim, const std::string &body) {
     EXPECT_TRUE(sim.build(program(body))) << sim.messages();
     return sim.run_to_halt();
 }
@@ -219,6 +219,41 @@ TEST(Dsp, ModuloAddressingAndSaturation) {
     EXPECT_EQ(sim.m().reg(0, 4), 0x1000Eu);
     EXPECT_EQ(sim.m().reg(0, 8), 16u);
     EXPECT_EQ(sim.m().reg(0, 7), 0x7FFFFFFFu); // top byte 0: in range
+}
+
+} // namespace
+} // namespace tarnsim::test
+
+namespace tarnsim::test {
+namespace {
+
+TEST(Gpu, MatrixMultiply) {
+    Sim sim;
+    RunResult r = run_program(sim,
+                              "\tmovei\t#0xF03100,r1\n\tmoveq\t1,r2\n\tstore\tr2,(r1)\n"
+                              "\tmoveq\t2,r2\n\taddq\t4,r1\n\tstore\tr2,(r1)\n"
+                              "\tmoveq\t3,r2\n\taddq\t4,r1\n\tstore\tr2,(r1)\n"
+                              "\tmoveq\t4,r2\n\taddq\t4,r1\n\tstore\tr2,(r1)\n"
+                              "\tmovei\t#0x14000A,r3\n\tmoveta\tr3,R0\n"
+                              "\tmovei\t#0x28001E,r3\n\tmoveta\tr3,R1\n"
+                              "\tmovei\t#0xF02104,r4\n\tmoveq\t4,r5\n\tstore\tr5,(r4)\n"
+                              "\tmovei\t#0xF02108,r4\n\tmovei\t#0xF03100,r5\n\tstore\tr5,(r4)\n"
+                              "\tmmult\tr0,r6\n");
+    ASSERT_EQ(r.stop, Stop::Halt) << r.message;
+    EXPECT_EQ(sim.m().reg(0, 6), 300u); // 10*1 + 20*2 + 30*3 + 40*4
+}
+
+TEST(Gpu, PhraseLoadAndStore) {
+    Sim sim;
+    RunResult r = run_program(sim, "\tmovei\t#0xF02118,r1\n\tmovei\t#0x11111111,r2\n\tstore\tr2,(r1)\n"
+                                   "\tmovei\t#0x10000,r3\n\tmovei\t#0x22222222,r4\n\tstorep\tr4,(r3)\n"
+                                   "\tload\t(r3),r5\n\taddq\t4,r3\n\tload\t(r3),r6\n\tsubq\t4,r3\n"
+                                   "\tmoveq\t0,r2\n\tstore\tr2,(r1)\n\tloadp\t(r3),r7\n\tload\t(r1),r8\n");
+    ASSERT_EQ(r.stop, Stop::Halt) << r.message;
+    EXPECT_EQ(sim.m().reg(0, 5), 0x11111111u);
+    EXPECT_EQ(sim.m().reg(0, 6), 0x22222222u);
+    EXPECT_EQ(sim.m().reg(0, 7), 0x22222222u);
+    EXPECT_EQ(sim.m().reg(0, 8), 0x11111111u);
 }
 
 } // namespace

@@ -70,6 +70,18 @@ TEST_F(Scopes, HashTableAndLinearSearchAgree) {
   }
 }
 
+TEST_F(Scopes, GrowingTableStillFindsTheNewestDuplicate) {
+  reset_core_state();
+  create_hash_table(1);
+  enter_block();
+  Var *old = var("dup", EXTERN);
+  Var *newest = var("dup", EXTERN);
+  for (int i = 0; i < 100; i++) var(("g" + std::to_string(i)).c_str(), EXTERN);  // the table grows
+  EXPECT_EQ(find_ext_var("dup"), newest);
+  free_hash_table();
+  EXPECT_EQ(find_ext_var("dup"), old);  // the linear search takes the first record
+}
+
 TEST_F(Scopes, TypedefNames) {
   var("T", TYPEDEF);
   var("v", STATIC);

@@ -285,9 +285,8 @@ TEST(FrontDeclarations, FunctionDefinitions) {
   EXPECT_EQ(h->nesting, 0);
   EXPECT_EQ(h->storage_class, STATIC);
   EXPECT_TRUE(h->flags & VAR_DEFINED);
-  const StructDecl *p = u.var("old")->type->members;
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(fronttest::type_text(p->members[1].type), "pointer to char");
+  // An old-style definition leaves its function unprototyped.
+  EXPECT_FALSE(is_prototyped(u.var("old")->type));
   EXPECT_EQ(nesting_level, 0);
   EXPECT_NE(u.var("after"), nullptr);
   EXPECT_TRUE(u.msgs.empty()) << u.err;
@@ -295,12 +294,12 @@ TEST(FrontDeclarations, FunctionDefinitions) {
 
 TEST(FrontDeclarations, FunctionDefinitionErrors) {
   const std::pair<const char *, std::vector<int>> cases[] = {
-      {"int f(void) { } int f(void) { }", {33}},
-      {"extern int f(void) { }", {120}},
+      {"int f(void) { return 0; } int f(void) { return 0; }", {33}},
+      {"extern int f(void) { return 0; }", {120}},
       {"extern char main(void) { }", {120, 121}},
-      {"int f(a) int b; { }", {37}},
-      {"int f(a) int a; int a; { }", {69}},
-      {"int f(a) static int a; { }", {122}},
+      {"int f(a) int b; { return 0; }", {37}},
+      {"int f(a) int a; int a; { return 0; }", {69}},
+      {"int f(a) static int a; { return 0; }", {122}},
   };
   for (auto &[decl, msgs] : cases) {
     SCOPED_TRACE(decl);

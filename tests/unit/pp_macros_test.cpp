@@ -212,13 +212,16 @@ std::string nested_calls(int depth) {
 }
 
 TEST(PPMacros, DeeplyNestedArguments) {
-  Result r = preprocess(nested_calls(1000));
+  Result r = preprocess(nested_calls(250));
   EXPECT_EQ(r.messages, "");
   EXPECT_EQ(r.tokens, "1");
 }
 
 TEST(PPMacros, ArgumentsNestedBeyondTheLimitStopTheInput) {
-  EXPECT_EXIT(preprocess_uncaptured(nested_calls(5000)), testing::ExitedWithCode(1), "aborting");
+  Result r = preprocess(nested_calls(300));
+  EXPECT_NE(r.messages.find("error 392"), std::string::npos) << r.messages;
+  EXPECT_NE(r.messages.find("macro arguments nested too deeply (max 256)"), std::string::npos);
+  EXPECT_EQ(r.tokens, "");
 }
 
 }  // namespace

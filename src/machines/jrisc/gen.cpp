@@ -1,0 +1,176 @@
+// gen_code: one function's IC list to JRISC assembly. Runs the addressing
+// pre-pass and the scan once, then generates the function twice: the first
+// pass only measures (every branch in its long form) so that the second
+// can choose the short "jr" wherever it surely reaches. All text goes
+// through emit(), which in the second pass feeds the emitter's window.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "machines/jrisc/gen_context.h"
+
+uint64_t gen_regs_changed[2];
+
+const char *rname(int reg) { return reg_names[reg]; }
+
+void mark_changed(GenContext &g, int reg) {
+  if (reg <= 0 || reg > MAXR) return;
+  g.changed[reg / 64] |= uint64_t{1} << (reg % 64);
+  if (is_pair(reg)) {
+    mark_changed(g, pair_lo(reg));
+    mark_changed(g, pair_hi(reg));
+  }
+}
+
+int new_label(GenContext &) { return ++label_counter; }
+
+[[noreturn]] void gen_fault(const IC *ic) {
+  print_ic(stdout, ic);
+  ierror("machines/jrisc/machine");
+  raus();
+}
+
+// Upper bound of the bytes one line of text assembles to.
+static int64_t line_bytes(const char *line, size_t len) {
+  if (len < 2 || line[0] != '\t') return 0;  // labels, comments, markers
+  if (line[1] == '.') {
+    int n = 0;
+    if (sscanf(line, "\t.p2alignw %d", &n) == 1 && n > 0 && n < 16) return (int64_t{1} << n) - 2;
+    return 0;
+  }
+  return strncmp(line + 1, "movei", 5) == 0 && (line[6] == '\t' || line[6] == ' ') ? 6 : 2;
+}
+
+static int64_t text_bytes(const std::string &text) {
+  int64_t total = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    total += line_bytes(text.c_str() + start, end - start);
+    start = end + 1;
+  }
+  return total;
+}
+
+void emit(GenContext &g, const char *format, ...) {
+  char small[256];
+  va_list ap;
+  va_start(ap, format);
+  int n = vsnprintf(small, sizeof small, format, ap);
+  va_end(ap);
+  std::string text;
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    text.assign(small, n);
+  } else {
+    text.resize(n + 1);
+    va_start(ap, format);
+    vsnprintf(text.data(), n + 1, format, ap);
+    va_end(ap);
+    text.resize(n);
+  }
+  if (g.measuring) {
+    g.pos += text_bytes(text);
+    return;
+  }
+  if (g.f) asm_emit(g.f, "%s", text.c_str());
+}
+
+static void set_busy(GenContext &g, int reg, bool busy) {
+  if (reg <= 0 || reg > MAXR) return;
+  g.busy[reg] = busy;
+  if (is_pair(reg)) {
+    g.busy[pair_lo(reg)] = busy;
+    g.busy[pair_hi(reg)] = busy;
+  }
+}
+
+static void gen_ic(GenContext &g, IC *ic) {
+  switch (ic->code) {
+    case ALLOCREG: set_busy(g, ic->q1.reg, true); return;
+    case FREEREG: set_busy(g, ic->q1.reg, false); return;
+    case NOP: return;
+    case LABEL:
+      release_pending(g);
+      gen_label(g, ic->optype);
+      return;
+    case BEQ: case BNE: case BLT: case BGE: case BLE: case BGT: case BRA:
+      release_pending(g);
+      gen_branch(g, ic);
+      return;
+    case TEST:
+      release_pending(g);
+      gen_test(g, ic);
+      break;
+    case COMPARE:
+      release_pending(g);
+      gen_compare(g, ic);
+      break;
+    case ASSIGN: case MOVEFROMREG: case MOVETOREG: gen_assign(g, ic); break;
+    case PUSH: gen_push(g, ic); break;
+    case CALL: gen_call(g, ic); break;
+    case ADDRESS: gen_address(g, ic); break;
+    case GETRETURN: gen_getreturn(g, ic); break;
+    case SETRETURN: gen_setreturn(g, ic); break;
+    case CONVERT: gen_convert(g, ic); break;
+    case MINUS: case BITNOT: gen_unary(g, ic); break;
+    case OR: case XOR: case AND: case LSHIFT: case RSHIFT: case ADD: case SUB:
+    case MULT: case DIV: case MOD: case ADDI2P: case SUBIFP: case SUBPFP:
+      gen_binary(g, ic);
+      break;
+    default: gen_fault(ic);
+  }
+  release_temps(g);
+}
+
+static void start_pass(GenContext &g, bool measuring) {
+  g.measuring = measuring;
+  g.pos = 0;
+  g.pushed = g.pending = g.call_bytes = g.deepest = 0;
+  g.cmp_type = 0;
+  g.cmp_mode = CondMode::sign;
+  g.cmp_branch = 0;
+  g.cmp_cond = nullptr;
+  g.changed[0] = g.changed[1] = 0;
+  g.spilled.clear();
+  for (int r = 0; r <= MAXR; r++) g.busy[r] = false;
+  label_counter = g.label_base;
+}
+
+static void run_pass(GenContext &g, bool measuring) {
+  start_pass(g, measuring);
+  gen_prologue(g);
+  for (IC *ic = g.first; ic; ic = ic->next) gen_ic(g, ic);
+  gen_epilogue(g);
+}
+
+static void init_context(GenContext &g, FILE *f, IC *first, Var *func, int64_t frame_size) {
+  g.f = f;
+  g.first = first;
+  g.func = func;
+  g.frame_size = (frame_size + 3) / 4 * 4;
+  read_target_facts(&g.t);
+  g.space = function_space(func);
+  g.local = g.space == SPACE_GPU_LOCAL || g.space == SPACE_DSP_LOCAL;
+  g.wa = g.local ? 0 : g.t.workaround;
+  g.frame_reg = g.frame_base = g.t.fp;
+}
+
+void gen_code(FILE *f, IC *first, Var *func, int64_t frame_size) {
+  if (debug_flags & 1) printf("gen_code()\n");
+  if (!asm_peephole) asm_peephole = jrisc_peephole;
+  GenContext g;
+  const Var *outer = target_function;
+  target_function = func;
+  init_context(g, f, first, func, frame_size);
+  addressing_prepass(g);
+  scan_function(g);
+  g.label_base = label_counter;
+  run_pass(g, true);
+  run_pass(g, false);
+  gen_regs_changed[0] = g.changed[0];
+  gen_regs_changed[1] = g.changed[1];
+  target_function = outer;
+}
