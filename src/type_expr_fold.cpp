@@ -387,7 +387,8 @@ bool zero_left(ExprNode *n) {
 bool constant_right(ExprNode *n) {
   int k = node_kind(n);
   ExprNode *r = n->right;
-  if (!is_constant_node(r) || node_kind(r) == PCONSTANT) return false;
+  // A PCONSTANT still carrying side effects must stay to be evaluated.
+  if (!is_constant_node(r) || r->left || r->sidefx) return false;
   bool is_signed = !(n->type->flags & UNSIGNED);
   if (const_equals(r, 1) && (k == MULT || k == PMULT || k == DIV) && may_replace_by_left(n)) {
     if (debug_flags & 1) printf("a*/1->a\n");

@@ -130,6 +130,7 @@ TEST(FrontExpressions, Simplifications) {
       {"0 - i", "neg : int\n  identifier <i> lvalue : int\n"},
       {"i * -1", "neg : int\n  identifier <i> lvalue : int\n"},
       {"i & 0", "constant value=0 : int\n"},
+      {"p + 0", "identifier <p> lvalue : pointer to int\n"},
       {"k() * 0", "pconstant value=0 sidefx : int\n  call sidefx : int\n"
                   "    identifier <k> : function with parameters ( 0.:void) returning int\n"},
       {"d + 3.0 + 5.0",
