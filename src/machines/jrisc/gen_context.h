@@ -83,6 +83,7 @@ struct GenContext {
   CondMode cmp_mode = CondMode::sign;
   int cmp_branch = 0;            // branch code the compare was made for
   const char *cmp_cond = nullptr;  // its condition, when the tables do not give it
+  IC *cmp_ic = nullptr;          // that TEST or COMPARE while only branches follow it
   int start_label = 0;
   bool has_calls = false;        // real calls (scratch registers die)
   bool needs_r27 = false;        // any call, support routines included
