@@ -71,7 +71,7 @@ static void test_operand(GenContext &g, IC *ic, const Operand &o, int type, int 
 }
 
 void gen_test(GenContext &g, IC *ic) {
-  if (is_float_code(ic->optype)) return float_not_supported(ic, "comparison");
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
   g.cmp_ic = ic;
   test_operand(g, ic, ic->q1, ic->optype, next_cond_branch(ic));
 }
@@ -176,7 +176,7 @@ static void compare_for(GenContext &g, IC *ic, int branch) {
 }
 
 void gen_compare(GenContext &g, IC *ic) {
-  if (is_float_code(ic->optype)) return float_not_supported(ic, "comparison");
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
   g.cmp_ic = ic;
   compare_for(g, ic, next_cond_branch(ic));
 }

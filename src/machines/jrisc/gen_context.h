@@ -46,8 +46,6 @@ void read_target_facts(TargetFacts *t);
 bool gen_option_no_peephole();
 // Writes the section directive for a function's code (when it changes).
 void emit_function_section(FILE *f, Var *func);
-// The user error for floating-point arithmetic the back end cannot do.
-void float_not_supported(const IC *ic, const char *operation);
 
 // How the flags were left by the last TEST or COMPARE.
 enum class CondMode {
@@ -98,6 +96,10 @@ struct GenContext {
   std::unordered_map<int, int> pad_label;  // label -> label before its padding
   std::vector<int> spilled;      // registers pushed on sp for this IC
 };
+
+// gen_target.cpp: the user error for floating-point arithmetic the back end
+// cannot do (written once, by the pass that writes the function).
+void float_not_supported(const GenContext &g, const IC *ic, const char *operation);
 
 // gen.cpp
 void emit(GenContext &g, const char *format, ...) __attribute__((format(printf, 2, 3)));
