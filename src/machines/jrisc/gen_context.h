@@ -83,8 +83,8 @@ struct GenContext {
   const char *cmp_cond = nullptr;  // its condition, when the tables do not give it
   IC *cmp_ic = nullptr;          // that TEST or COMPARE while only branches follow it
   int start_label = 0;
-  bool has_calls = false;        // real calls (scratch registers die)
-  bool needs_r27 = false;        // any call, support routines included
+  bool has_calls = false;        // calls or inline bodies (scratch registers die)
+  bool needs_r27 = false;        // real calls, support routines included
   bool calls_allocvla = false;
   int64_t frame_weight = 0;
   int label_base = 0;            // label_counter at the start
