@@ -51,7 +51,7 @@ void emit_function_section(FILE *f, Var *func);
 enum class CondMode {
   sign,   // Z and N of a value or of an exact difference
   zero,   // an unsigned value: only Z matters
-  carry,  // an unsigned difference (or signed with flipped sign bits): Z, C
+  carry,  // an unsigned difference: Z, C
   only,   // made for one branch (cmp_branch, cmp_cond) and no other
 };
 
