@@ -80,6 +80,18 @@ TEST(FrontDeclarations, DeclaratorShapes) {
        "1.:void) returning void 2.:void) returning pointer to function with parameters ( "
        "0.:int 1.:void) returning void"},
       {"int * const volatile x;", "const volatile pointer to int"},
+      {"char (*(*x())[])();",
+       "function with parameters () returning pointer to array [size 0] of pointer to "
+       "function with parameters () returning char"},
+      {"int (*x[3])(void);",
+       "array [size 3] of pointer to function with parameters ( 0.:void) returning int"},
+      {"typedef int F(int); F *x;",
+       "pointer to function with parameters ( 0.:int 1.:void) returning int"},
+      {"typedef int T; int x(int (T));",
+       "function with parameters ( 0.:pointer to function with parameters ( 0.:int 1.:void) "
+       "returning int 1.:void) returning int"},
+      {"const int *const *volatile x;", "volatile pointer to const pointer to const int"},
+      {"unsigned long int long x;", "unsigned long long"},
       {"int (x);", "int"},
       {"int ((x));", "int"},
       {"int ((*(x))[2]);", "pointer to array [size 2] of int"},
