@@ -278,6 +278,17 @@ TEST(FrontExpressions, Diagnostics) {
   }
 }
 
+TEST(FrontExpressions, SizeOperatorsOfBrokenOperands) {
+  {
+    Unit u("@__alignof(nothing)");
+    EXPECT_EQ(u.msgs, std::vector<int>{82});
+    EXPECT_EQ(int_value(u.expr()), -1);
+  }
+  Unit s("@sizeof(nothing)");
+  EXPECT_EQ(s.msgs, (std::vector<int>{82, 73}));
+  EXPECT_EQ(int_value(s.expr()), 0);
+}
+
 TEST(FrontExpressions, RegisterVariablesHaveNoAddress) {
   Dialect block;
   block.block_levels = 1;
