@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int MEMBER_CHUNK = 32;  // growth step of the member array
+// Member lists nested deeper than this are refused (native stack).
+constexpr int MAX_MEMBER_LIST_DEPTH = 200;
+int member_list_depth = 0;
 
 struct MemberList {
   std::vector<StructMember> members;
@@ -193,6 +196,7 @@ bool member_declaration(MemberList &l) {
 
 // struct-declaration-list := struct-declaration { struct-declaration }
 void member_list(StructDecl *decl) {
+  if (++member_list_depth > MAX_MEMBER_LIST_DEPTH) report(9, member_list_depth);  // fatal
   MemberList l;
   l.kind = decl->kind;
   l.members.reserve(MEMBER_CHUNK);
@@ -202,6 +206,7 @@ void member_list(StructDecl *decl) {
   decl->members = decl->count ? (StructMember *)alloc_or_die(decl->count * sizeof(StructMember))
                               : nullptr;
   for (int i = 0; i < decl->count; i++) decl->members[i] = l.members[i];
+  member_list_depth--;
 }
 
 void skip_to_closing_brace() {
