@@ -30,6 +30,8 @@ constexpr Keyword vector_names[] = {
     {"long", VECTOR_LONG},   {"ulong", VECTOR_LONG | UNSIGNED},
     {"float", VECTOR_FLOAT},
 };
+// The names that start a declaration (besides typedef names). _Bool is one
+// of them, so that a block's "_Bool b;" is read as a declaration.
 const char *const declaration_words[] = {
     "auto", "char", "const", "double", "enum", "extern", "float", "int", "long",
     "register", "short", "signed", "static", "struct", "typedef", "union",
