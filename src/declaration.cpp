@@ -1,9 +1,9 @@
-// Declarators and declarations: the translation-unit loop, pointer, array and
-// function declarators (prototypes and identifier lists), whole declarations
-// at file and block scope with their redeclaration rules, and the
-// type-compatibility tests. Specifiers live in declaration_specifiers.cpp,
-// struct/union/enum in declaration_struct.cpp, initializers in
-// declaration_init.cpp.
+// Declarators: pointer, array and function declarators (prototypes and
+// identifier lists) composed inside out, type names, the type-compatibility
+// tests, and the token cursor the front end's parsers share. Specifiers live
+// in declaration_specifiers.cpp, struct/union/enum in declaration_struct.cpp,
+// whole declarations and the translation-unit loop in declaration_var.cpp,
+// initializers in declaration_init.cpp.
 #include "declaration.h"
 
 #include <cstring>
