@@ -12,7 +12,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 cc=${CC:-gcc}
-flags="-m32 -std=gnu99 -Wall -Wextra -Wno-unused-function -Wno-old-style-definition -Wno-dangling-else -Wno-empty-body -Wno-type-limits -Wno-sign-compare -Wno-overflow -Wno-implicit-fallthrough -Wno-format-truncation"
+flags="-m32 -std=gnu99 -Wall -Wextra -Wno-unused-function -Wno-old-style-definition -Wno-dangling-else -Wno-empty-body -Wno-type-limits -Wno-sign-compare -Wno-overflow -Wno-implicit-fallthrough -Wno-format-truncation -Wno-missing-braces"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$here" || exit 1
