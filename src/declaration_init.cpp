@@ -6,6 +6,7 @@
 #include <string>
 
 #include "declaration.h"
+#include "declaration_data.h"
 #include "main.h"
 #include "parse_expr.h"
 #include "tokens.h"
@@ -43,15 +44,24 @@ struct InitContext {
   InitStats *stats;
 };
 
+// An aggregate's elements in index order. Elements mostly arrive in order,
+// so the last one is checked first and long lists are built in linear time.
+struct ElementList {
+  ConstList *first = nullptr, *last = nullptr;
+};
+
 // The element with `index`, inserted at its sorted place when missing.
-ConstList *find_element(ConstList *&list, int64_t index) {
-  ConstList **p = &list;
+ConstList *find_element(ElementList &l, int64_t index) {
+  if (l.last && l.last->index == index) return l.last;
+  ConstList **p = &l.first;
+  if (l.last && l.last->index < index) p = &l.last->next;
   while (*p && (*p)->index < index) p = &(*p)->next;
   if (*p && (*p)->index == index) return *p;
   ConstList *e = new_clist();
   e->index = index;
   e->next = *p;
   *p = e;
+  if (!e->next) l.last = e;
   return e;
 }
 
@@ -112,7 +122,7 @@ ConstList *scalar_initializer(const Type *t, InitContext &c) {
     leaf->index = -1;
     c.stats->non_constant++;
     c.stats->non_constant_bytes += size;
-  } else if (!e->sidefx && is_address_constant(e)) {
+  } else if (!e->sidefx && (is_address_constant(e) || static_address(e, nullptr))) {
     mark_address_taken(e);
     leaf->tree = e;
   } else {
@@ -148,8 +158,7 @@ ConstList *string_initializer(const Type *t, InitContext &c) {
 // The type of element `index` of aggregate `t`, or none past its end.
 const Type *element_type(const Type *t, int64_t index) {
   if (code(t) == ARRAY) return (t->size == 0 || index < t->size) ? t->next : nullptr;
-  if (!t->members || index >= t->members->count) return nullptr;
-  if (code(t) == UNION && index > 0) return nullptr;
+  if (!t->members || index < 0 || index >= t->members->count) return nullptr;
   return t->members->members[index].type;
 }
 
@@ -199,15 +208,20 @@ bool designator(const Type *t, int64_t &index) {
   return false;
 }
 
-void element(const Type *t, ConstList *&list, int64_t index, InitContext &c, int depth) {
+void element(const Type *t, ElementList &list, int64_t index, InitContext &c, int depth) {
   const Type *et = element_type(t, index);
   ConstList *sub = initializer(et, c, depth + 1);
+  if (code(t) == UNION) {  // a union holds one member: a new one replaces it
+    free_clist(list.first);
+    list = ElementList{};
+  }
   ConstList *e = find_element(list, index);
   free_clist(e->sub);
   e->sub = sub;
 }
 
 int64_t next_index(const Type *t, int64_t index) {
+  if (code(t) == UNION && index >= 0 && t->members) return t->members->count;  // full
   index++;
   while (unnamed_bitfield(t, index)) index++;
   return index;
@@ -218,7 +232,7 @@ bool full(const Type *t, int64_t index) { return element_type(t, index) == nullp
 // braced-list := '{' [ [ designation ] initializer { ',' [ designation ] initializer } [ ',' ] ] '}'
 ConstList *braced_list(const Type *t, InitContext &c, int depth) {
   advance();  // '{'
-  ConstList *list = nullptr;
+  ElementList list;
   if (tk() == TK_RBRACE) {
     if (c99) report(360);  // fatal
     report(45);
@@ -240,13 +254,13 @@ ConstList *braced_list(const Type *t, InitContext &c, int depth) {
     while (!at_end() && tk() != TK_RBRACE && tk() != TK_SEMICOLON) advance();
     accept(TK_RBRACE);
   }
-  return list;
+  return list.first;
 }
 
 // An aggregate without its own braces takes elements from the enclosing list.
 ConstList *elided_list(const Type *t, InitContext &c, int depth) {
   if (depth == 0 && !c99) report(157);
-  ConstList *list = nullptr;
+  ElementList list;
   int64_t index = next_index(t, -1);
   while (!full(t, index) && tk() != TK_RBRACE && !at_end()) {
     element(t, list, index, c, depth);
@@ -256,7 +270,7 @@ ConstList *elided_list(const Type *t, InitContext &c, int depth) {
     if (after == TK_RBRACE) break;
     advance();
   }
-  return list;
+  return list.first;
 }
 
 // An automatic struct or union initialized by an expression of its type.

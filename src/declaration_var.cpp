@@ -5,10 +5,12 @@
 #include <string>
 
 #include "declaration.h"
+#include "declaration_data.h"
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
 #include "parse_expr_literals.h"
+#include "pragma.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -107,7 +109,7 @@ void set_vattr(Var *v, const std::string &text) {
 }
 
 // The redeclaration rules for a name found at the current level.
-void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a) {
+void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a, bool explicit_extern) {
   const char *n = name_of(v);
   if (v->storage_class == TYPEDEF) {
     report(226, n);
@@ -138,7 +140,8 @@ void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a) {
     v->type = t;
     t = nullptr;
   }
-  if (sc != EXTERN && !is_function(v->type)) v->flags |= VAR_TENTATIVE;
+  bool definition = sc != EXTERN || (nesting_level == 0 && !explicit_extern);
+  if (definition && !is_function(v->type)) v->flags |= VAR_TENTATIVE;
 }
 
 // A declaration (not a definition) whose parameter list names parameters
@@ -160,14 +163,16 @@ void mark_defined(Var *v) {
   v->def_file = input_pos.parse_file;
 }
 
-Var *new_declaration(const std::string &name, Type *&t, int sc, const DeclAttributes &a) {
+Var *new_declaration(const std::string &name, Type *&t, int sc, const DeclAttributes &a,
+                     bool explicit_extern) {
   std::string full = masked(name, a.mask);
   Var *v = add_var(full.c_str(), t, sc, nullptr);
   t = nullptr;
   v->reg = a.reg;
   set_vattr(v, a.vattr);
   v->attr_bits = a.attr_bits;
-  if (!is_function(v->type) && sc != EXTERN) {
+  if (is_function(v->type) && sc != TYPEDEF) apply_attributes(v);
+  if (!is_function(v->type) && (sc != EXTERN || (nesting_level == 0 && !explicit_extern))) {
     v->flags |= VAR_TENTATIVE;
     if (nesting_level > 0) mark_defined(v);
   }
@@ -227,6 +232,7 @@ void initialization(Var *v, bool found, bool explicit_extern) {
     v->type->size = clist_highest_index(list) + 1;
     if (automatic) grow_frame(v);
   }
+  if (dontkeep_initialized_data) gen_initialized_now(v);
 }
 
 void no_initializer(Var *v, int sc) {
@@ -286,9 +292,9 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   if (!v) v = earlier_unit_record(masked(name, a.mask), sc);
   bool found = v != nullptr;
   if (found)
-    redeclaration(v, t, sc, a);
+    redeclaration(v, t, sc, a, explicit_extern);
   else
-    v = new_declaration(name, t, sc, a);
+    v = new_declaration(name, t, sc, a, explicit_extern);
   freetyp(t);
   if (a.is_inline && is_function(v->type)) {
     v->flags |= VAR_INLINE;
@@ -349,7 +355,10 @@ void var_declaration() {
   between_declarations = true;
 }
 
-void front_start_unit() { scope_hooks.free_clist = free_clist; }
+void front_start_unit() {
+  scope_hooks.free_clist = free_clist;
+  data_start_unit();
+}
 
 void external_declarations() {
   front_start_unit();

@@ -337,6 +337,51 @@ TEST(FrontDeclarations, TargetKeywordsAndAttributes) {
   EXPECT_EQ(u.msgs, (std::vector<int>{227, 220})) << u.err;
 }
 
+TEST(FrontDeclarations, MemoryAccessMasksAndInlineAssembly) {
+  Unit u("__readsmem(int) __writesmem(char *) int r; __mask(3) int m;"
+         "int f(void) = \"moveq #1,r0\";"
+         "@__maskm_3_m + 1");
+  EXPECT_STREQ(u.var("r")->vattr, ";readmem(3);writemem(10)");
+  EXPECT_NE(u.var("m.3"), nullptr);
+  ASSERT_NE(u.var("f"), nullptr);
+  ASSERT_NE(u.var("f")->fi, nullptr);
+  EXPECT_STREQ(u.var("f")->fi->inline_asm, "moveq #1,r0");
+  ASSERT_NE(u.expr(), nullptr) << u.err;
+  EXPECT_STREQ(u.expr()->left->identifier, "m.3");
+  EXPECT_TRUE(u.msgs.empty()) << u.err;
+}
+
+TEST(FrontDeclarations, InitializerValues) {
+  Unit u("_Bool b = 5; unsigned char uc = 511; struct p { int x, y; } pt = { .y = 2, .x = 1 };"
+         "int m[2][2] = { 1, 2, 3 }; char s[4] = \"ab\"; double d = 3;"
+         "union { int i; float f; } un = { 1, .f = 2.5 }; int back[5] = { [3] = 1, 2, [1] = 3 };");
+  EXPECT_EQ(const_as_int(u.var("b")->clist->value, CHAR | UNSIGNED), 1);
+  EXPECT_EQ(const_as_int(u.var("uc")->clist->value, CHAR | UNSIGNED), 255);
+  const ConstList *pt = u.var("pt")->clist;
+  ASSERT_NE(pt, nullptr);
+  EXPECT_EQ(pt->index, 0);
+  EXPECT_EQ(const_as_int(pt->sub->value, INT), 1);
+  EXPECT_EQ(pt->next->index, 1);
+  EXPECT_EQ(const_as_int(pt->next->sub->value, INT), 2);
+  const ConstList *m = u.var("m")->clist;  // brace elision: rows {1, 2} and {3}
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->next, nullptr);
+  EXPECT_EQ(m->next->index, 1);
+  EXPECT_EQ(const_as_int(m->next->sub->sub->value, INT), 3);
+  EXPECT_EQ(clist_highest_index(u.var("s")->clist), 2);
+  EXPECT_EQ((double)const_as_float(u.var("d")->clist->value, DOUBLE), 3.0);
+  const ConstList *un = u.var("un")->clist;  // the designated member replaces the first
+  ASSERT_NE(un, nullptr);
+  EXPECT_EQ(un->index, 1);
+  EXPECT_EQ(un->next, nullptr);
+  const ConstList *back = u.var("back")->clist;  // designators out of order are sorted
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->index, 1);
+  EXPECT_EQ(back->next->index, 3);
+  EXPECT_EQ(back->next->next->index, 4);
+  EXPECT_EQ(u.msgs, std::vector<int>{363}) << u.err;  // 511 into unsigned char
+}
+
 TEST(FrontDeclarations, OpenclVectors) {
   Dialect d;
   d.opencl = true;
