@@ -4,7 +4,6 @@
    within the field, and structs with bit-fields copied and passed by
    value. Only values read back through the fields are checked, so the
    layout (which differs between byte orders) does not matter. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 

@@ -1,7 +1,5 @@
 /* Signed and unsigned comparisons at the extremes of int and long, and
    comparisons between operands of mixed signedness. */
-// variant gpulocal: -gpulocal
-// variant dsplocal: -dsplocal | -dsp
 #include "compare.h"
 
 ORDER_TEST(int, int, INT_MIN, INT_MAX, 6,

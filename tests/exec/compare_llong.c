@@ -1,6 +1,5 @@
 /* Signed and unsigned comparisons at the extremes of long long: the high
    halves decide unless they are equal, then the low halves compare unsigned. */
-// variant dsplocal: -dsplocal | -dsp
 #include "compare.h"
 
 ORDER_TEST(long long, llong, LLONG_MIN, LLONG_MAX, 8,

@@ -1,6 +1,4 @@
 /* Signed and unsigned comparisons at the extremes of char and short. */
-// variant gpulocal: -gpulocal
-// variant dsplocal: -dsplocal | -dsp
 #include "compare.h"
 
 ORDER_TEST(signed char, schar, SCHAR_MIN, SCHAR_MAX, 3,

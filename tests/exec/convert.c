@@ -2,7 +2,7 @@
    zero extension, through assignment, casts, parameters and return
    values. Each narrowing is checked against the same value computed with
    masks in wider arithmetic. */
-// variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #define CHECK_64
 #include "check.h"
 

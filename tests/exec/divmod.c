@@ -4,10 +4,8 @@
    must not be corrected), constant divisors that are powers of two, and
    the narrow types. Each result is also checked by q*b + r == a and
    |r| < |b|. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 // variant hwmodu: -hwmodu
-// variant hwmodu-gpulocal: -hwmodu -gpulocal
 // variant hwmodu-dsplocal: -hwmodu -dsplocal | -dsp
 #include <limits.h>
 #include "check.h"

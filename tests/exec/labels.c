@@ -12,7 +12,6 @@
 // variant wa4: -workaround=4
 // variant wa5: -workaround=5
 // variant wa6: -workaround=6
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 

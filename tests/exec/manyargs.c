@@ -4,10 +4,9 @@
    old-style definitions called without a prototype (arguments promoted,
    the callee converting back), through function pointers of both kinds,
    and with calls nested inside the argument lists. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 // variant short-push: -short-push
-// variant short-push-gpulocal: -short-push -gpulocal
+// variant short-push-dsplocal: -short-push -dsplocal | -dsp
 #include "check.h"
 
 static long seen[16];

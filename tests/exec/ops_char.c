@@ -1,6 +1,6 @@
 /* Every operator on signed char: operands promote to int, so sums and
    products of the extremes do not wrap until they are stored back. */
-// variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 
 #define T signed char

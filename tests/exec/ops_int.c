@@ -1,6 +1,5 @@
 /* Every operator on int, with the extremes; sums and products that would
    overflow are left out. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include <limits.h>
 #include "check.h"

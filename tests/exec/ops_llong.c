@@ -1,6 +1,5 @@
 /* Every operator on long long: the 64-bit sequences and run-time
    routines, carries across the halves, signed 64-bit division. */
-// variant gpulocal: -gpulocal
 #define CHECK_64
 #include <limits.h>
 #include "check.h"

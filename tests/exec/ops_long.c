@@ -1,6 +1,6 @@
 /* Every operator on long (32 bits on this target, as on the host's
    32-bit mode). */
-// variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #include <limits.h>
 #include "check.h"
 

@@ -1,5 +1,5 @@
 /* Every operator on short: operands promote to int. */
-// variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 
 #define T short

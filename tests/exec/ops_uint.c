@@ -1,6 +1,5 @@
 /* Every operator on unsigned int: wrapping arithmetic, the large values
    above 2^31 in every operand position, unsigned division. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include <limits.h>
 #include "check.h"

@@ -1,6 +1,5 @@
 /* Every operator on unsigned long long: wrapping 64-bit arithmetic,
    division by divisors above 2^32 and above 2^63. */
-// variant gpulocal: -gpulocal
 #define CHECK_64
 #include <limits.h>
 #include "check.h"

@@ -1,5 +1,5 @@
 /* Every operator on unsigned short: operands promote to a signed int. */
-// variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 
 #define T unsigned short

@@ -2,7 +2,6 @@
    comparisons, negative indices, pointers to pointers, to arrays and
    into two-dimensional arrays, arrays of pointers, void pointers, and
    writes through pointers of each width into shared storage. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include <stddef.h>
 #include "check.h"

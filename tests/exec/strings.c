@@ -2,7 +2,7 @@
    named ones), adjacent literals joined, sizeof of literals and of arrays
    they initialize, indexing a literal, literals as pointers, writable
    copies, and the run-time's string and memory functions. */
-// variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #include <string.h>
 #include "check.h"
 

@@ -2,7 +2,6 @@
    assignment (small, odd-sized and large blocks), passing and returning by
    value, nested members, arrays of structs, self-referential lists, and
    unions whose members are written and read back as the same member. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 

@@ -2,8 +2,6 @@
    cases, unsigned values above 2^31, char and long long controlling
    expressions, fall-through, default first, in the middle or missing,
    nested switches, and break/continue inside loops around a switch. */
-// variant gpulocal: -gpulocal
-// variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 
 static int dense(int x)

@@ -2,7 +2,7 @@
    promoted char and short, long, long long, pointers and a small struct
    in one list, va_list handed to another function, va_copy, and the
    run-time's printf and snprintf with many arguments. */
-// variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #define CHECK_64
 #include <stdarg.h>
 #include "check.h"
