@@ -42,7 +42,8 @@ bool is_late_writer(const SchedInsn &insn) {
   return false;
 }
 
-// The register a load or div writes, or -1.
+}  // namespace
+
 int late_register(const SchedInsn &insn) {
   if (!is_late_writer(insn)) return -1;
   for (int r = 0; r < NUM_REGS; ++r)
@@ -52,6 +53,8 @@ int late_register(const SchedInsn &insn) {
     if (insn.modifies[r]) return r;
   return -1;
 }
+
+namespace {
 
 bool reads(const SchedInsn &insn, int r) { return insn.uses[r] && !insn.overwrites[r]; }
 
@@ -68,6 +71,8 @@ void keep_between(std::vector<SchedInsn> &window, size_t first, size_t last) {
 
 void order_late_writes(std::vector<SchedInsn> &window) {
   for (size_t i = 0; i < window.size(); ++i) {
+    if (window[i].stays_behind)
+      for (size_t m = 0; m < i; ++m) window[m].followers.set(i);
     int r = late_register(window[i]);
     if (r < 0) continue;
     size_t j = i + 1;
@@ -75,6 +80,21 @@ void order_late_writes(std::vector<SchedInsn> &window) {
     if (j < window.size() && reads(window[j], r)) continue;  // the reader waits for the result
     keep_between(window, i, j);
   }
+}
+
+void track_late_writes(SchedRun &run, SchedInsn &line) {
+  ResSet regs_only;
+  for (int r = 0; r < NUM_REGS; ++r) regs_only.set(r);
+  ResSet touched = (line.uses | line.modifies) & regs_only;
+  // Nothing earlier in the window touched these registers, or they would
+  // not be pending any more.
+  if (!line.is_barrier() && (line.overwrites & run.late_before_window).any()) line.stays_behind = true;
+  run.late_pending &= ~touched;
+  run.late_before_window &= ~touched;
+  int r = late_register(line);
+  if (r < 0) return;
+  run.late_pending.set(r);
+  if (line.is_barrier()) run.late_before_window.set(r);
 }
 
 bool depends_on(const SchedInsn &later, const SchedInsn &earlier) {

@@ -74,6 +74,7 @@ bool schedule_window(SchedRun &run, std::FILE *out) {
     count_down(latency);
   }
   run.window.clear();
+  run.late_before_window = run.late_pending;
   return !std::ferror(out);
 }
 

@@ -62,6 +62,9 @@ struct SchedInsn {
   // Window positions of the later instructions that must stay after it
   // although they share no resource with it (sched_deps.cpp).
   std::bitset<MAX_INS> followers;
+  // It overwrites a register that a load or div before the window may still
+  // be writing: it stays behind every earlier instruction of its window.
+  bool stays_behind = false;
 
   bool is_barrier() const { return flags & (SI_LABEL | SI_BARRIER); }
 };
@@ -72,6 +75,9 @@ struct SchedRun {
   int setcc = 0;       // set by "# setcc <n>": every ALU instruction writes RES_CC
   bool delay_slot_due = false;  // a jump was read and its delay slot has not come yet
   bool local_code = false;      // the current section lies in a core's local RAM
+  // Registers a load or div wrote with nothing reading or writing them since,
+  // in input order: over every line so far, and as the current window began.
+  ResSet late_pending, late_before_window;
   std::FILE *trace = stdout;    // where debug traces go
   std::vector<SchedInsn> window;  // at most MAX_INS movable instructions, in input order
 };
@@ -92,6 +98,13 @@ bool depends_on(const SchedInsn &later, const SchedInsn &earlier);
 // Keeps the distance between a load or div and a later write of its register
 // that nothing reads in between: the processor does not hold that write back.
 void order_late_writes(std::vector<SchedInsn> &window);
+// Follows the registers of loads and divs across the lines of the input and
+// marks the instructions that must not rise (stays_behind). Called for every
+// line in input order: for a barrier, after the window before it was
+// scheduled.
+void track_late_writes(SchedRun &run, SchedInsn &line);
+// The register a load or div writes late, or -1.
+int late_register(const SchedInsn &insn);
 using LatencyCounters = std::array<unsigned, NUM_RES>;
 // Marks SI_READY on every unwritten instruction that may be written now.
 void mark_ready(std::vector<SchedInsn> &window, const LatencyCounters &latency);

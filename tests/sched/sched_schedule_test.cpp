@@ -132,6 +132,13 @@ const OrderCase late_write_cases[] = {
     {"a move over a quotient keeps its distance",
      lines({"\tdiv\tr1,r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"}),
      lines({"\tdiv\tr1,r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"})},
+    // Unmended, the move would be written first in its window.
+    {"a write after a label keeps its distance to a load before it",
+     lines({"\tload\t(r1),r2", "l1:", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tmove\tr6,r2", "\tload\t(r2),r7"}),
+     lines({"\tload\t(r1),r2", "l1:", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tmove\tr6,r2", "\tload\t(r2),r7"})},
+    {"a write after a delay slot keeps its distance to the load in it",
+     lines({"\tjr\tnz,l1", "\tload\t(r1),r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"}),
+     lines({"\tjr\tnz,l1", "\tload\t(r1),r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"})},
     // A reader waits for the result, so the write after it may move up.
     {"a write after a reader of the loaded register is free",
      lines({"\tload\t(r1),r2", "\tadd\tr2,r4", "\tadd\tr4,r5", "\tadd\tr5,r8", "\tmove\tr6,r9",
