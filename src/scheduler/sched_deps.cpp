@@ -9,8 +9,12 @@
 // read; a plain write of that register does not wait, and the late result
 // would land on top of it. So where nothing reads such a register before the
 // next write of it (or before the window ends), order_late_writes keeps every
-// instruction between the two (or up to the end) between them: scheduling
-// never brings the write closer to the load or div than it was.
+// instruction between the two (or up to the end) between them, and a write
+// of a register still pending from before its window (track_late_writes
+// follows them over the whole input) stays behind everything before it in
+// the window: scheduling never brings the write closer to the load or div
+// than it was. Pending registers are followed along the text; a jump into a
+// later window is not seen.
 #include "tarnsched.h"
 
 namespace {
@@ -42,20 +46,6 @@ bool is_late_writer(const SchedInsn &insn) {
   return false;
 }
 
-}  // namespace
-
-int late_register(const SchedInsn &insn) {
-  if (!is_late_writer(insn)) return -1;
-  for (int r = 0; r < NUM_REGS; ++r)
-    if (insn.modifies[r] && !insn.uses[r]) return r;
-  // div reads its destination; so may a load through its own address register.
-  for (int r = 0; r < NUM_REGS; ++r)
-    if (insn.modifies[r]) return r;
-  return -1;
-}
-
-namespace {
-
 bool reads(const SchedInsn &insn, int r) { return insn.uses[r] && !insn.overwrites[r]; }
 
 // Keeps window[first+1 .. last-1] after window[first] and, when `last` is an
@@ -68,6 +58,16 @@ void keep_between(std::vector<SchedInsn> &window, size_t first, size_t last) {
 }
 
 }  // namespace
+
+int late_register(const SchedInsn &insn) {
+  if (!is_late_writer(insn)) return -1;
+  for (int r = 0; r < NUM_REGS; ++r)
+    if (insn.modifies[r] && !insn.uses[r]) return r;
+  // div reads its destination; so may a load through its own address register.
+  for (int r = 0; r < NUM_REGS; ++r)
+    if (insn.modifies[r]) return r;
+  return -1;
+}
 
 void order_late_writes(std::vector<SchedInsn> &window) {
   for (size_t i = 0; i < window.size(); ++i) {

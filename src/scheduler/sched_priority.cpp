@@ -67,7 +67,8 @@ struct ResourceChains {
 unsigned chain_from(const SchedInsn &insn, const ResourceChains &later) {
   unsigned longest = insn.result_ticks;
   for (int r = 0; r < NUM_RES; ++r) {
-    if (insn.modifies[r] && later.reader[r]) longest = std::max(longest, read_distance(insn, r) + later.reader[r]);
+    if (insn.modifies[r] && later.reader[r])
+      longest = std::max(longest, read_distance(insn, r) + later.reader[r]);
     if ((insn.modifies[r] || insn.uses[r]) && later.writer[r])
       longest = std::max(longest, 1 + later.writer[r]);
   }

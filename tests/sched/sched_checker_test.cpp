@@ -53,9 +53,10 @@ const Form forms[] = {
     {"cmpq N,rB", "b", "f"},         {"addqt N,rB", "b", "b"},        {"subqt N,rB", "b", "b"},
     {"moveq N,rB", "", "b"},         {"movei #lN,rB", "", "b"},       {"movei _sym,rB", "", "b"},
     {"neg rB", "b", "bf"},           {"not rB", "b", "bf"},           {"abs rB", "b", "bf"},
-    {"load (rA),rB", "am", "b", true}, {"loadb (rA),rB", "am", "b", true}, {"load (r14+N),rB", "m", "b", true},
-    {"load (r15+rA),rB", "am", "b", true}, {"store rA,(rB)", "ab", "m"}, {"storew rA,(rB)", "ab", "m"},
-    {"store rA,(r14+N)", "a", "m"}, {"store rA,(r15+rB)", "ab", "m"},
+    {"load (rA),rB", "am", "b", true},     {"loadb (rA),rB", "am", "b", true},
+    {"load (r14+N),rB", "m", "b", true},   {"load (r15+rA),rB", "am", "b", true},
+    {"store rA,(rB)", "ab", "m"},          {"storew rA,(rB)", "ab", "m"},
+    {"store rA,(r14+N)", "a", "m"},        {"store rA,(r15+rB)", "ab", "m"},
 };
 
 // Lines that must stay where they are; "J" marks a jump.
@@ -171,7 +172,8 @@ void check_late_write(const std::vector<Line> &file, const std::vector<int> &pos
     return;
   }
   if (file[j].reads[r]) return;  // the reader waits for the result
-  ASSERT_GE(pos[j] - pos[i], int(j - i)) << "\"" << file[j].text << "\" came closer to \"" << file[i].text << "\"";
+  ASSERT_GE(pos[j] - pos[i], int(j - i))
+      << "\"" << file[j].text << "\" came closer to \"" << file[i].text << "\"";
 }
 
 void check_schedule(const std::vector<Line> &file) {
