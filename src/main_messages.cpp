@@ -399,6 +399,7 @@ Message messages[] = {
     /* 389 */ {"invalid escape sequence '\\%c'", 0x85},
     /* 390 */ {"multicharacter constant", 0x86},
     /* 391 */ {"division by 0", 0x85},
+    /* 392 */ {"macro arguments nested too deeply (max 256)", 0x85},
     {"", 0},
 };
 

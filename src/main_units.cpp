@@ -105,8 +105,7 @@ void compile_unit(int argc, char **argv) {
   if (deps) write_dependency_target();
   if (pp_echo) pp_out = open_output(input_name, "i");
   if (!tokens) start_preprocessor(f, argc, argv);
-  tokens_start_file();
-  advance_token();
+  tokens_start_file();  // fetches the first token
   enter_block();
   translation_unit();
   close_unit(f);

@@ -116,7 +116,8 @@ Value char_value(Eval &e, const std::string &text) {
   }
   if (*p && *p != '\'') pp_warning(e.line, "multicharacter constant");
   Value r;
-  r.v = wide ? v : (uint64_t)(int64_t)(int8_t)(v & 0xff);
+  bool plain_signed = !wide && !unsigned_char;
+  r.v = plain_signed ? (uint64_t)(int64_t)(int8_t)(v & 0xff) : wide ? v : (v & 0xff);
   return r;
 }
 

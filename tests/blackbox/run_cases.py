@@ -9,7 +9,7 @@ A case file holds a table of cases:
     --- file t.c                   a fixture, written into the case's fresh folder
     int x;
     --- stdin                      text fed to standard input
-    --- status 1                   expected exit status (default 0)
+    --- status 1                   expected exit status (default 0; 'any' checks none)
     --- stdout / --- stderr        exact expected text
     --- stdout-has / --- stderr-has   each line must occur somewhere in the stream
     --- output NAME                exact expected content of a written file
@@ -55,7 +55,7 @@ def run_case(case, bins):
             elif kind == "stdin":
                 stdin = text
             elif kind == "status":
-                status = int(arg)
+                status = None if arg == "any" else int(arg)
         argv = shlex.split(case["cmd"])
         if argv[0] not in bins:
             return ["program %s is not built" % argv[0]]
@@ -63,7 +63,7 @@ def run_case(case, bins):
         r = subprocess.run(argv, cwd=d, input=stdin.encode(), capture_output=True, timeout=60)
         out = r.stdout.decode("utf-8", "replace")
         err = r.stderr.decode("utf-8", "replace")
-        if r.returncode != status:
+        if status is not None and r.returncode != status:
             errs.append("exit status %d, expected %d" % (r.returncode, status))
         for kind, arg, text in case["blocks"]:
             stream = {"stdout": out, "stderr": err, "stdout-has": out, "stderr-has": err}.get(kind)

@@ -407,4 +407,146 @@ TEST_F(ExecTest, SixtyFourBitComparesAtTheExtremes) {
   }
 }
 
+TEST_F(ExecTest, ShiftsAndConversions) {
+  std::vector<ArithCase> cases = {
+      {LSHIFT, INT, 3, 30, static_cast<int32_t>(3u << 30)},
+      {RSHIFT, INT, INT32_MIN, 31, -1},
+      {RSHIFT, UINT, 0x80000000, 31, 1},
+      {RSHIFT, INT, -256, 4, -16},
+      {LSHIFT, INT, 1, 0, 1},
+  };
+  check_arith(this, cases, false, 16);
+}
+
+// Every conversion writes its result to an int (or long long) and compares.
+TEST_F(ExecTest, IntegerConversionsExtendBySourceType) {
+  struct Conv {
+    int from, to;
+    int64_t value, expected;
+  } convs[] = {
+      {CHAR, INT, 0xF0, -16},          {CHAR | UNSIGNED, INT, 0xF0, 0xF0},
+      {SHORT, INT, 0x8001, -32767},    {SHORT | UNSIGNED, INT, 0x8001, 0x8001},
+      {INT, CHAR, 0x1234, 0x34},       {INT, LLONG, -2, -2},
+      {INT | UNSIGNED, LLONG, 0xFFFFFFFE, 0xFFFFFFFE}, {CHAR, LLONG, 0x80, -128},
+      {LLONG, INT, 0x123456789LL, 0x23456789},
+  };
+  std::string expected;
+  for (const Conv &c : convs) {
+    bool wide_to = (c.to & NQ) == LLONG, wide_from = (c.from & NQ) == LLONG;
+    Var *src = local(0, c.from), *dst = local(8, c.to);
+    assign(wide_from ? cnst64(c.value) : cnst(c.value), var(src), c.from, op_size_of(c.from));
+    op(CONVERT, var(src), {}, var(dst), c.to, c.from);
+    op(COMPARE, var(dst), wide_to ? cnst64(c.expected) : cnst(c.expected), {}, c.to);
+    print_outcome(BEQ);
+    expected += '1';
+    // the same from a register that holds only the low bits
+    if (!wide_from && op_size_of(c.from) < 4) {
+      allocreg(3);
+      assign(cnst(c.value | 0x5a000000), reg(3));
+      op(CONVERT, reg(3), {}, var(dst), c.to, c.from);
+      freereg(3);
+      op(COMPARE, var(dst), wide_to ? cnst64(c.expected) : cnst(c.expected), {}, c.to);
+      print_outcome(BEQ);
+      expected += '1';
+    }
+  }
+  std::string out = run(0, 16);
+  if (out == "tarnsim missing") GTEST_SKIP();
+  EXPECT_EQ(out, expected);
+}
+
+// Registers other than r27..r30 survive the 64-bit support routines.
+TEST_F(ExecTest, SixtyFourBitRoutinesPreserveRegisters) {
+  Var *a = local(0, LLONG), *b = local(8, LLONG);
+  std::vector<int> regs = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 20, 24};  // r2: putchar
+  for (int n : regs) {
+    allocreg(n);
+    assign(cnst(1000 + n), reg(n));
+  }
+  assign(cnst64(-123456789012LL), var(a), LLONG, 8);
+  assign(cnst64(1000), var(b), LLONG, 8);
+  for (int code : {MULT, DIV, MOD}) op(code, var(a), var(b), var(a), LLONG);
+  op(LSHIFT, var(a), reg(5), var(a), LLONG, INT);
+  op(RSHIFT, var(a), reg(5), var(a), LLONG | UNSIGNED, INT);
+  std::string expected;
+  for (int n : regs) {
+    op(COMPARE, reg(n), cnst(1000 + n), {});
+    print_outcome(BEQ);
+    expected += '1';
+  }
+  for (int n : regs) freereg(n);
+  std::string out = run(0, 16);
+  if (out == "tarnsim missing") GTEST_SKIP();
+  EXPECT_EQ(out, expected);
+}
+
+// Struct copies by ASSIGN and PUSH with units of 1, 2 and 4 bytes; the
+// callee sums the pushed struct's bytes.
+TEST_F(ExecTest, BlockCopies) {
+  program_ = "\t.data\n\t.balign\t4\n_src:\n\t.byte\t1,2,3,4,5,6,7,8,9,10,11,12\n_dst:\n\t.space\t12\n";
+  Var *src = global("src", STRUCT), *dst = global("dst", STRUCT);
+  std::string expected;
+  for (int align : {1, 2, 4}) {
+    for (int n = 0; n < 12; n++) assign(cnst(0), var(dst, n), CHAR, 1);
+    IC *copy = assign(var(src), var(dst), STRUCT, 12);
+    copy->optype2 = align;
+    for (int n = 0; n < 12; n++) {
+      op(CONVERT, var(dst, n), {}, reg(3), INT, CHAR);
+      op(COMPARE, reg(3), cnst(n + 1), {});
+      print_outcome(BEQ);
+      expected += '1';
+    }
+  }
+  std::string out = run(0, 0);
+  if (out == "tarnsim missing") GTEST_SKIP();
+  EXPECT_EQ(out, expected);
+}
+
+// rz = r14 + 8 folded into the one load through rz.
+TEST_F(ExecTest, IndexedAddressingFromTheFramePointerCopy) {
+  for (int i = 0; i < 3; i++) assign(cnst(40 + i), var(local(4 * i)));
+  allocreg(14);
+  Operand addr{};
+  addr.flags = VAROBJ | VARADR;
+  addr.var = local(0);
+  op(ADDRESS, addr, {}, reg(14), INT, POINTER);
+  allocreg(3);
+  op(ADDI2P, reg(14), cnst(8), reg(3), INT, POINTER);
+  allocreg(4);
+  assign(deref(3), reg(4));
+  freereg(3);
+  op(COMPARE, reg(4), cnst(42), {});
+  freereg(4);
+  freereg(14);
+  print_outcome(BEQ);
+  std::string out = run(0, 16);
+  if (out == "tarnsim missing") GTEST_SKIP();
+  EXPECT_EQ(out, "1");
+  EXPECT_NE(program_.find("\tload\t(r14+2),r4\n"), std::string::npos) << program_;
+}
+
+// Under the jump alignment alone the return address must skip the delay
+// slot whatever padding the call gets: the trace shows each "addq" into
+// r27 exactly once per call.
+TEST_F(ExecTest, ReturnAddressSkipsTheDelaySlotUnderJumpAlignment) {
+  target_opts.workaround = 1;
+  int calls = 0;
+  for (int fillers = 0; fillers < 4; fillers++) {
+    for (int i = 0; i < fillers; i++) assign(cnst(i), reg(6));
+    print_char('a' + fillers);
+    calls++;
+  }
+  return_zero();
+  finish_function("main", 0, 0);
+  int status;
+  std::string trace = run_on_sim(program_, &status, "-gpu -trace");
+  if (status == -1) GTEST_SKIP();
+  size_t count = 0;
+  for (size_t at = 0; (at = trace.find("addq", at)) != std::string::npos; at++) {
+    size_t eol = trace.find('\n', at);
+    if (trace.compare(eol - 3, 3, "r27") == 0) count++;
+  }
+  EXPECT_EQ(count, static_cast<size_t>(calls) + 2) << trace;  // + the start-up's calls of main and exit
+}
+
 }  // namespace

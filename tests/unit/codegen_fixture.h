@@ -210,7 +210,7 @@ inline std::string body(const std::string &text) {
 // Assembles `text` with the run-time library and runs it on tarnsim; returns
 // what the program printed and sets *status to its exit status (-1 when
 // tarnsim is not built).
-inline std::string run_on_sim(const std::string &text, int *status, const char *core = "-gpu") {
+inline std::string run_on_sim(const std::string &text, int *status, const char *options = "-gpu") {
   char exe[4096];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   *status = -1;
@@ -228,7 +228,7 @@ inline std::string run_on_sim(const std::string &text, int *status, const char *
   FILE *f = fdopen(fd, "w");
   fputs(text.c_str(), f);
   fclose(f);
-  std::string cmd = sim + " " + core + " -runtime=" + runtime + " " + path + " 2>&1";
+  std::string cmd = sim + " " + options + " -runtime=" + runtime + " " + path + " 2>&1";
   FILE *p = popen(cmd.c_str(), "r");
   std::string out;
   for (int c; p && (c = fgetc(p)) != EOF;) out += static_cast<char>(c);

@@ -164,7 +164,7 @@ TEST_F(Report, DirectiveTextsAndUnknownTexts) {
 }
 
 TEST_F(Report, TableShape) {
-  EXPECT_EQ(message_entries, MSG_COUNT + 17);
+  EXPECT_EQ(message_entries, MSG_COUNT + 18);
   EXPECT_STREQ(messages[message_entries].text, "");
   EXPECT_STREQ(messages[0].text, "declaration expected");
   EXPECT_EQ(messages[0].flags, 0x15u);

@@ -218,7 +218,10 @@ TEST(PPMacros, DeeplyNestedArguments) {
 }
 
 TEST(PPMacros, ArgumentsNestedBeyondTheLimitStopTheInput) {
-  EXPECT_EXIT(preprocess_uncaptured(nested_calls(300)), testing::ExitedWithCode(1), "aborting");
+  Result r = preprocess(nested_calls(300));
+  EXPECT_NE(r.messages.find("error 392"), std::string::npos) << r.messages;
+  EXPECT_NE(r.messages.find("macro arguments nested too deeply (max 256)"), std::string::npos);
+  EXPECT_EQ(r.tokens, "");
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ static void init_context(GenContext &g, FILE *f, IC *first, Var *func, int64_t f
 }
 
 void gen_code(FILE *f, IC *first, Var *func, int64_t frame_size) {
+  if (debug_flags & 1) printf("gen_code()\n");
   if (!asm_peephole) asm_peephole = jrisc_peephole;
   GenContext g;
   const Var *outer = target_function;

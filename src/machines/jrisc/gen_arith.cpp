@@ -10,13 +10,12 @@ static bool same_reg(const Operand &a, const Operand &b) {
   return is_reg(a) && is_reg(b) && regs_overlap(a.reg, b.reg);
 }
 
-int choose_zreg(const IC *ic, int type) {
+int choose_zreg(const IC *ic) {
   if (is_reg(ic->z) && !same_reg(ic->q2, ic->z) && !is_pair(ic->z.reg)) return ic->z.reg;
   if (is_reg(ic->q1) && !is_pair(ic->q1.reg)) {
     if (ic->code == COMPARE || ic->code == TEST) return ic->q1.reg;
     if (!same_reg(ic->q1, ic->q2) && reg_free_after(ic, ic->q1.reg)) return ic->q1.reg;
   }
-  (void)type;
   return R30;
 }
 
@@ -36,7 +35,9 @@ static int q2_type(const IC *ic) {
 }
 
 void gen_assign(GenContext &g, IC *ic) {
-  int type = ic->code == ASSIGN ? ic->optype : INT;
+  // Register saves move 4-byte ints, or both words of a pair.
+  int type = ic->optype;
+  if (ic->code != ASSIGN) type = (is_reg(ic->q1) && is_pair(ic->q1.reg)) || (is_reg(ic->z) && is_pair(ic->z.reg)) ? LLONG : INT;
   if (ic->code == ASSIGN && is_block_copy(ic)) {
     gen_block_copy(g, ic, 0);
     return;
@@ -49,7 +50,7 @@ void gen_assign(GenContext &g, IC *ic) {
     store_value(g, ic->q1.reg, ic->z, type);
     return;
   }
-  int zreg = choose_zreg(ic, type);
+  int zreg = choose_zreg(ic);
   load_value(g, zreg, ic->q1, type);
   store_value(g, zreg, ic->z, type);
 }
@@ -70,14 +71,14 @@ static const char *float_name(int code) {
 void gen_unary(GenContext &g, IC *ic) {
   if (is_float_code(ic->optype)) return float_not_supported(ic, float_name(ic->code));
   if (is_wide(ic->optype)) return gen_wide_unary(g, ic);
-  int zreg = choose_zreg(ic, ic->optype);
+  int zreg = choose_zreg(ic);
   load_value(g, zreg, ic->q1, ic->optype);
   emit(g, "\t%s\t%s\n", ic->code == MINUS ? "neg" : "not", rname(zreg));
   store_value(g, zreg, ic->z, ic->optype);
 }
 
 void gen_address(GenContext &g, IC *ic) {
-  int zreg = choose_zreg(ic, POINTER);
+  int zreg = choose_zreg(ic);
   load_address(g, zreg, ic->q1);
   store_value(g, zreg, ic->z, POINTER);
 }
@@ -86,7 +87,7 @@ void gen_getreturn(GenContext &g, IC *ic) {
   int reg = ic->q1.reg;
   if (reg == 0 || !ic->z.flags) return;
   if (is_wide(ic->optype)) {
-    store_wide(g, pair_lo(reg), pair_hi(reg), ic->z, ic->optype);
+    store_wide(g, pair_lo(reg), pair_hi(reg), ic->z);
     return;
   }
   if (is_pair(reg)) reg = pair_lo(reg);
@@ -126,7 +127,7 @@ void gen_convert(GenContext &g, IC *ic) {
     gen_assign(g, ic);
     return;
   }
-  int zreg = choose_zreg(ic, to);
+  int zreg = choose_zreg(ic);
   bool from_reg = is_reg(ic->q1);
   load_value(g, zreg, ic->q1, from);
   if (to_size > from_size || is_reg(ic->z)) {
@@ -256,10 +257,9 @@ static void widen_for_shift(GenContext &g, const IC *ic, int zreg) {
 
 void gen_binary(GenContext &g, IC *ic) {
   if (is_float_code(ic->optype)) return float_not_supported(ic, float_name(ic->code));
-  if (is_wide(ic->optype) || (ic->code == LSHIFT || ic->code == RSHIFT ? false : is_wide(q1_type(ic))))
-    return gen_wide_binary(g, ic);
+  if (is_wide(ic->optype)) return gen_wide_binary(g, ic);
   commute_if_needed(ic);
-  int zreg = choose_zreg(ic, ic->optype);
+  int zreg = choose_zreg(ic);
   load_value(g, zreg, ic->q1, q1_type(ic));
   widen_for_shift(g, ic, zreg);
   if (is_const(ic->q2) && const_value(ic->q2, q2_type(ic)) == 0 &&

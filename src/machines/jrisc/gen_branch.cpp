@@ -1,8 +1,9 @@
 // Tests, compares, branches and labels. A compare leaves the flags in one of
 // the CondMode forms and, where no table form exists, the exact condition
 // for the branch it was made for. Signed order is exact: a test against 0
-// reads N and Z; other signed compares flip both sign bits and compare
-// unsigned (the target option for N-flag compares restores the short form).
+// reads N and Z; other signed compares carry the borrow of the compare into
+// the sign words (the target option for N-flag compares restores the short
+// form, exact only while no difference overflows).
 // Branches use "jr" only where the first pass proved it reaches.
 #include <cstring>
 #include <utility>
@@ -30,10 +31,10 @@ static void set_flags_mode(GenContext &g, int type, CondMode mode, int branch, c
 
 // q1 into a register for a test or compare: its own register when it holds
 // the whole value, else a copy in `scratch` (narrow values extended).
-static int compare_operand(GenContext &g, const Operand &o, int type, int scratch, bool must_copy) {
+static int compare_operand(GenContext &g, const Operand &o, int type, int scratch) {
   int size = op_size(type);
   bool is_unsigned = is_unsigned_compare(type);
-  if (is_reg(o) && !is_pair(o.reg) && size == 4 && !must_copy) return o.reg;
+  if (is_reg(o) && !is_pair(o.reg) && size == 4) return o.reg;
   load_value(g, scratch, o, type);
   if (size < 4 && (is_reg(o) || !is_unsigned)) {
     int bits = 32 - 8 * size;
@@ -55,7 +56,7 @@ static void test_operand(GenContext &g, IC *ic, const Operand &o, int type) {
     gen_wide_test(g, ic, branch);
     return;
   }
-  int x = compare_operand(g, o, type, R30, false);
+  int x = compare_operand(g, o, type, R30);
   if (is_unsigned_compare(type)) {
     emit(g, "\tcmpq\t0,%s ;tst\n", rname(x));
     set_flags_mode(g, type, CondMode::zero, branch, nullptr);
@@ -77,20 +78,32 @@ void gen_test(GenContext &g, IC *ic) {
 
 static bool is_zero_const(const Operand &o, int type) { return is_const(o) && const_value(o, type) == 0; }
 
-// Signed a ? b as unsigned (a ^ 0x80000000) ? (b ^ 0x80000000).
-static void flipped_compare(GenContext &g, const Operand &a, const Operand &b, int type) {
-  compare_operand(g, a, type, R30, true);
-  bool b_const = is_const(b);
-  if (b_const)
-    load_constant(g, R28, static_cast<uint32_t>(const_value(b, type)) ^ 0x80000000u);
-  else
-    compare_operand(g, b, type, R28, true);
-  emit(g, "\tmoveq\t1,%s\n\trorq\t1,%s\n\txor\t%s,%s\n", rname(R29), rname(R29), rname(R29), rname(R30));
-  if (!b_const) emit(g, "\txor\t%s,%s\n", rname(R29), rname(R28));
-  emit(g, "\tcmp\t%s,%s\n", rname(R28), rname(R30));
-}
-
 static bool fits_cmpq(int64_t c) { return c >= -16 && c <= 15; }
+
+// Signed a < b exactly, as N: the borrow of a - b is carried into the
+// difference of the sign words (a >> 31) - (b >> 31), which cannot overflow.
+static void signed_less(GenContext &g, const IC *ic, const Operand &a, const Operand &b, int type) {
+  int ra = compare_operand(g, a, type, R28);
+  bool quick = is_const(b) && fits_cmpq(const_value(b, type));
+  int rb = is_reg(b) && !is_pair(b.reg) ? b.reg : 0;
+  if (!quick && !rb) {
+    rb = temp_register(g, ic, {R28, R29, R30, ra});
+    load_value(g, rb, b, type);
+  }
+  const char *x = rname(R30), *y = rname(R29);
+  emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(ra), x, x);
+  if (is_const(b)) {
+    emit(g, "\tmoveq\t0,%s\n", y);
+    if (const_value(b, type) < 0) emit(g, "\tnot\t%s\n", y);
+  } else {
+    emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(rb), y, y);
+  }
+  if (quick)
+    emit(g, "\tcmpq\t%ld,%s\n", static_cast<long>(const_value(b, type)), rname(ra));
+  else
+    emit(g, "\tcmp\t%s,%s\n", rname(rb), rname(ra));
+  emit(g, "\tsubc\t%s,%s\n", y, x);
+}
 
 // The short forms: cmp/cmpq of q1 (or q2, exchanged for BLE) in a register.
 static void plain_compare(GenContext &g, IC *ic, int branch, int type) {
@@ -113,11 +126,11 @@ static void plain_compare(GenContext &g, IC *ic, int branch, int type) {
       cond = is_unsigned ? "hs" : "pl";
     }
   }
-  int x = compare_operand(g, *a, type, R30, false);
+  int x = compare_operand(g, *a, type, R30);
   if (is_const(*b) && fits_cmpq(const_value(*b, type))) {
     emit(g, "\tcmpq\t%ld,%s\n", static_cast<long>(const_value(*b, type)), rname(x));
   } else {
-    int y = compare_operand(g, *b, type, R28, false);
+    int y = compare_operand(g, *b, type, R28);
     emit(g, "\tcmp\t%s,%s\n", rname(y), rname(x));
   }
   set_flags_mode(g, type, cond ? CondMode::only : mode, branch, cond);
@@ -140,13 +153,27 @@ void gen_compare(GenContext &g, IC *ic) {
     plain_compare(g, ic, branch, type);
     return;
   }
-  if (branch == BLE) {
-    flipped_compare(g, ic->q2, ic->q1, type);
-    set_flags_mode(g, type, CondMode::only, BLE, "hs");
-    return;
+  // a > c and a <= c become a >= c+1 and a < c+1, keeping the constant quick.
+  Operand bumped = ic->q2;
+  bool bump = is_const(ic->q2) && const_value(ic->q2, type) < INT32_MAX && (branch == BGT || branch == BLE);
+  if (bump) {
+    bumped.value.vmax = 0;
+    bumped.value.vint = static_cast<int32_t>(const_value(ic->q2, type) + 1);
   }
-  flipped_compare(g, ic->q1, ic->q2, type);
-  set_flags_mode(g, type, CondMode::carry, branch, nullptr);
+  switch (branch) {
+    case BLT: case BGE: signed_less(g, ic, ic->q1, ic->q2, type); break;
+    case BGT: case BLE:
+      if (bump)
+        signed_less(g, ic, ic->q1, bumped, type);
+      else
+        signed_less(g, ic, ic->q2, ic->q1, type);
+      break;
+    default:  // equality needs no order
+      plain_compare(g, ic, branch, type);
+      return;
+  }
+  bool less = branch == BLT || (branch == BGT && !bump) || (branch == BLE && bump);
+  set_flags_mode(g, type, CondMode::only, branch, less ? "mi" : "pl");
 }
 
 // The condition for a branch after the last test or compare; "f" = never.
@@ -243,8 +270,6 @@ void gen_branch(GenContext &g, IC *ic) {
   if (strcmp(cond, "f") == 0) return;
   emit_jump(g, ic, cond, ic->optype);
 }
-
-void gen_local_branch(GenContext &g, const char *cond, int label) { emit_jump(g, nullptr, cond, label); }
 
 void gen_label(GenContext &g, int label) {
   if (g.wa & WA_ALIGN_LABELS) {

@@ -60,7 +60,7 @@ void gen_push(GenContext &g, IC *ic) {
   } else if (is_wide(type)) {
     load_wide(g, R28, R29, ic->q1, type);
     lower_frame(g, bytes, R30);
-    store_wide(g, R28, R29, frame_top(g), type);
+    store_wide(g, R28, R29, frame_top(g));
   } else {
     int reg = is_reg(ic->q1) && !is_pair(ic->q1.reg) ? ic->q1.reg : R30;
     load_value(g, reg, ic->q1, type);
@@ -109,7 +109,8 @@ static int64_t named_stack_bytes(const GenContext &g) {
 
 static void gen_va_start(GenContext &g) {
   emit(g, "\tmove\t%s,%s\n", rname(g.frame_base), rname(R0));
-  emit_addsub(g, "add", g.frame_size + g.pushed + named_stack_bytes(g), R0, R30);
+  int64_t pushed = g.frame_base == g.frame_reg ? g.pushed : 0;  // r14/r15 do not move
+  emit_addsub(g, "add", g.frame_size + pushed + named_stack_bytes(g), R0, R30);
   mark_changed(g, R0);
 }
 
@@ -182,6 +183,23 @@ static void release_call_args(GenContext &g, int64_t bytes) {
   }
 }
 
+static int bank_of_var(const Var *v) { return v && v->vattr ? bank_of(v->vattr) : -1; }
+
+// A callee in another local-memory bank goes through the bank switcher,
+// with its address in register gpr-args+2 and the bank number in r28.
+static bool gen_banked_call(GenContext &g, const Var *callee) {
+  int bank = bank_of_var(callee);
+  if (bank < 0 || bank == bank_of_var(g.func)) return false;
+  int addr_reg = g.t.gpr_args + 2;
+  emit(g, "\tmovei\t%s,%s\n", symbol_of(g, callee, 0).c_str(), rname(addr_reg));
+  emit(g, "\tmove%c\t%d,%s\n", bank < 32 ? 'q' : 'i', bank, rname(R28));
+  mark_changed(g, addr_reg);
+  mark_changed(g, R28);
+  const char *core = function_space(callee) == SPACE_GPU_LOCAL ? "gpu" : "dsp";
+  call_sequence(g, std::string("___") + core + "callbanked", R30);
+  return true;
+}
+
 void gen_call(GenContext &g, IC *ic) {
   int64_t bytes = ic->q2.value.vmax;
   if (is_va_start(ic)) {
@@ -198,7 +216,7 @@ void gen_call(GenContext &g, IC *ic) {
       pointer.flags &= ~DREFOBJ;
       load_value(g, R30, pointer, POINTER);
       call_sequence(g, "", R30);
-    } else {
+    } else if (!gen_banked_call(g, q.var)) {
       call_sequence(g, symbol_of(g, q.var, 0), R30);
     }
     note_clobbers(g, ic);

@@ -143,7 +143,7 @@ void gen_convert(GenContext &g, IC *ic);
 void gen_address(GenContext &g, IC *ic);
 void gen_getreturn(GenContext &g, IC *ic);
 void gen_setreturn(GenContext &g, IC *ic);
-int choose_zreg(const IC *ic, int type);
+int choose_zreg(const IC *ic);
 
 // gen_int64.cpp
 bool is_wide(int type);  // 8-byte integer or floating value
@@ -154,14 +154,13 @@ void gen_wide_convert(GenContext &g, IC *ic);
 void gen_wide_test(GenContext &g, IC *ic, int branch);
 void gen_wide_compare(GenContext &g, IC *ic, int branch);
 void load_wide(GenContext &g, int lo, int hi, const Operand &o, int type);
-void store_wide(GenContext &g, int lo, int hi, const Operand &z, int type);
+void store_wide(GenContext &g, int lo, int hi, const Operand &z);
 
 // gen_branch.cpp
 void gen_test(GenContext &g, IC *ic);
 void gen_compare(GenContext &g, IC *ic);
 void gen_branch(GenContext &g, IC *ic);
 void gen_label(GenContext &g, int label);
-void gen_local_branch(GenContext &g, const char *cond, int label);
 int next_cond_branch(const IC *ic);
 
 // gen_call.cpp

@@ -55,8 +55,7 @@ void load_wide(GenContext &g, int lo, int hi, const Operand &o, int type) {
   emit(g, "\tload\t(%s),%s\n", rname(lo), rname(lo));
 }
 
-void store_wide(GenContext &g, int lo, int hi, const Operand &z, int type) {
-  (void)type;
+void store_wide(GenContext &g, int lo, int hi, const Operand &z) {
   if (is_reg(z)) {
     mark_changed(g, z.reg);
     int dlo = pair_lo(z.reg), dhi = pair_hi(z.reg);
@@ -85,10 +84,10 @@ void gen_wide_assign(GenContext &g, const Operand &src, const Operand &dst, int 
     mark_changed(g, dst.reg);
     load_wide(g, pair_lo(dst.reg), pair_hi(dst.reg), src, type);
   } else if (is_reg(src)) {
-    store_wide(g, pair_lo(src.reg), pair_hi(src.reg), dst, type);
+    store_wide(g, pair_lo(src.reg), pair_hi(src.reg), dst);
   } else {
     load_wide(g, R28, R29, src, type);
-    store_wide(g, R28, R29, dst, type);
+    store_wide(g, R28, R29, dst);
   }
 }
 
@@ -202,20 +201,20 @@ void gen_wide_binary(GenContext &g, IC *ic) {
     case MULT: case DIV: case MOD: call_wide_routine(g, ic); break;
     default: gen_fault(ic);
   }
-  store_wide(g, R28, R29, ic->z, ic->optype);
+  store_wide(g, R28, R29, ic->z);
 }
 
 void gen_wide_unary(GenContext &g, IC *ic) {
   load_wide(g, R28, R29, ic->q1, ic->optype);
   if (ic->code == BITNOT) {
     emit(g, "\tnot\t%s\n\tnot\t%s\n", rname(R28), rname(R29));
-    store_wide(g, R28, R29, ic->z, ic->optype);
+    store_wide(g, R28, R29, ic->z);
     return;
   }
   int t = temp_register(g, ic, {R28, R29, R30});
   emit(g, "\tmoveq\t0,%s\n\tmoveq\t0,%s\n", rname(R30), rname(t));
   emit(g, "\tsub\t%s,%s\n\tsubc\t%s,%s\n", rname(R28), rname(R30), rname(R29), rname(t));
-  store_wide(g, R30, t, ic->z, ic->optype);
+  store_wide(g, R30, t, ic->z);
 }
 
 // The low word of a 64-bit operand into reg.
@@ -257,7 +256,7 @@ void gen_wide_convert(GenContext &g, IC *ic) {
   } else {
     emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(R28), rname(R29), rname(R29));
   }
-  store_wide(g, R28, R29, ic->z, to);
+  store_wide(g, R28, R29, ic->z);
 }
 
 static Operand zero_operand() {

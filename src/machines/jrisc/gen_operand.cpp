@@ -8,7 +8,15 @@
 #include "machines/jrisc/gen_context.h"
 
 bool is_reg(const Operand &o) { return (o.flags & (REGOBJ | DREFOBJ)) == REGOBJ; }
-bool is_const(const Operand &o) { return (o.flags & (CONSTOBJ | DREFOBJ)) == CONSTOBJ; }
+
+// A const-var outside a register stands for its constant.
+static bool is_constvar(const Operand &o) {
+  return (o.flags & (CONSTVAROBJ | REGOBJ | DREFOBJ)) == CONSTVAROBJ && o.var;
+}
+
+bool is_const(const Operand &o) {
+  return (o.flags & (CONSTOBJ | DREFOBJ)) == CONSTOBJ || is_constvar(o);
+}
 
 static bool is_varadr(const Operand &o) {
   return (o.flags & (VAROBJ | VARADR | REGOBJ | DREFOBJ)) == (VAROBJ | VARADR);
@@ -28,6 +36,7 @@ static uint32_t be32(const unsigned char *b) {
 }
 
 int64_t const_value(const Operand &o, int type) {
+  if (is_constvar(o)) return const_value(o.var->const_operand, type);
   const ConstValue &v = o.value;
   switch (type & NU) {
     case CHAR: return v.vchar;
@@ -48,6 +57,7 @@ int64_t const_value(const Operand &o, int type) {
 }
 
 uint64_t const_value64(const Operand &o, int type) {
+  if (is_constvar(o)) return const_value64(o.var->const_operand, type);
   int c = type & NQ;
   if (c == DOUBLE || c == LDOUBLE)
     return uint64_t{be32(o.value.vdouble)} << 32 | be32(o.value.vdouble + 4);

@@ -1,0 +1,385 @@
+// Declarators and declarations: the translation-unit loop, pointer, array and
+// function declarators (prototypes and identifier lists), whole declarations
+// at file and block scope with their redeclaration rules, and the
+// type-compatibility tests. Specifiers live in declaration_specifiers.cpp,
+// struct/union/enum in declaration_struct.cpp, initializers in
+// declaration_init.cpp.
+#include "declaration.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machines/jrisc/machine.h"
+#include "main.h"
+#include "parse_expr.h"
+#include "tokens.h"
+#include "type_expr.h"
+
+std::string current_name;
+bool in_for_header = false;
+int open_parameter_level = -1;
+bool body_may_follow = false;
+
+// --- Token cursor -----------------------------------------------------------
+
+int tk() { return end_of_input ? TK_NONE : token.kind; }
+const char *tk_text() { return token.text ? token.text : ""; }
+bool at_end() { return end_of_input; }
+
+void advance() {
+  if (end_of_input) return;
+  advance_token();
+  skip();
+}
+
+bool accept(int kind) {
+  if (tk() != kind) return false;
+  advance();
+  return true;
+}
+
+void expect(int kind, int msg) {
+  if (!accept(kind)) report(msg);
+}
+
+int peek_next_kind(std::string *text) {
+  if (end_of_input) return TK_NONE;
+  Token saved;
+  copy_token(&saved, &token);
+  advance();
+  int kind = tk();
+  if (text) *text = tk_text();
+  if (!end_of_input) push_back_token(saved);
+  free_token(&saved);
+  return kind;
+}
+
+bool is_complete_type(const Type *t) {
+  if (!t) return false;
+  int c = t->flags & NQ;
+  if (c == VOID || c == FUNCTION) return false;
+  if (c == ARRAY) return t->size > 0 && is_complete_type(t->next);
+  if (c == STRUCT || c == UNION) return t->members && t->members->count > 0;
+  return true;
+}
+
+namespace {
+
+// Declarators nested deeper than this are refused (native stack).
+constexpr int MAX_DECLARATOR_DEPTH = 200;
+int declarator_depth = 0;
+
+struct DeclaratorGuard {
+  DeclaratorGuard() {
+    if (++declarator_depth > MAX_DECLARATOR_DEPTH) report(9, declarator_depth);
+  }
+  ~DeclaratorGuard() { declarator_depth--; }
+};
+
+
+Type *declarator_suffixes(Type *base);
+
+// pointer := '*' { 'const' | 'volatile' | 'restrict' | '__attr' '(' string ')' }
+Type *pointers(Type *base) {
+  while (accept(TK_STAR)) {
+    base = new_type(POINTER, base);
+    while (tk() == TK_NAME) {
+      const char *n = tk_text();
+      if (!strcmp(n, "const")) {
+        base->flags |= CONST;
+      } else if (!strcmp(n, "volatile")) {
+        base->flags |= VOLATILE;
+      } else if (c99 && !strcmp(n, "restrict")) {
+        base->flags |= RESTRICT;
+      } else if (!strcmp(n, "__attr")) {
+        advance();
+        if (!accept(TK_LPAREN)) report(151);
+        if (tk() == TK_STRING) {
+          std::string raw = tk_text();
+          std::string text = raw.size() >= 2 ? raw.substr(1, raw.size() - 2) : "";
+          std::string joined = base->attr ? std::string(base->attr) + ";" + text : text;
+          release_block(base->attr);
+          base->attr = copy_string(joined.c_str());
+          advance();
+        }
+        expect(TK_RPAREN, 59);
+        continue;
+      } else {
+        break;
+      }
+      advance();
+    }
+  }
+  return base;
+}
+
+// array-size := '[' [ constant-expression ] ']'
+int64_t array_size() {
+  advance();  // '['
+  if (accept(TK_RBRACKET)) return 0;
+  ExprNode *e = assignment_expression();
+  int64_t n = 1;
+  bool ok = type_expression(e, nullptr);
+  if (ok && e->sidefx && !c99) report(60);
+  if (!ok || !integer_constant(e, n)) {
+    report(19);
+    n = 1;
+  } else if (n < 1) {
+    report(61);
+    n = 1;
+  }
+  free_expression(e);
+  expect(TK_RBRACKET, 62);
+  return n;
+}
+
+// Parameter names live as long as the function type: in level 0's pool.
+const char *pool_at_file_scope(const char *text) {
+  int saved = nesting_level;
+  nesting_level = 0;
+  const char *pooled = add_string(text);
+  nesting_level = saved;
+  return pooled;
+}
+
+struct Parameter {
+  StructMember member{};
+  bool typed = false;
+  bool named = false;
+};
+
+// Array and function parameters become pointers.
+Type *adjust_parameter_type(Type *t) {
+  int c = t->flags & NQ;
+  if (c == ARRAY) {
+    Type *elem = t->next;
+    t->next = nullptr;
+    freetyp(t);
+    return new_type(POINTER, elem);
+  }
+  if (c == FUNCTION) return new_type(POINTER, t);
+  return t;
+}
+
+// parameter-declaration := declaration-specifiers ( declarator | abstract-declarator )
+//                          | identifier
+Parameter parameter() {
+  Parameter p;
+  p.member.bit_offset = p.member.bit_width = -1;
+  if (tk() == TK_NAME && !is_declaration_start(false)) {
+    p.named = true;
+    p.member.name = pool_at_file_scope(tk_text());
+    p.member.type = new_type(INT);
+    p.member.storage_class = 0;  // no type given: an identifier-list entry
+    advance();
+    return p;
+  }
+  Type *base = declaration_specifiers();
+  DeclAttributes attrs = decl_attributes;
+  if (!base && tk() != TK_NAME) report(20);  // fatal
+  if (!base) base = new_type(INT);
+  current_name.clear();
+  Type *t = adjust_parameter_type(declarator(base));
+  p.typed = true;
+  p.named = !current_name.empty();
+  p.member.name = pool_at_file_scope(current_name.c_str());
+  p.member.type = t;
+  int sc = attrs.storage_class;
+  if (sc != 0 && sc != AUTO && sc != REGISTER) {
+    report(21);
+    sc = 0;
+  }
+  p.member.storage_class = sc ? sc : AUTO;
+  p.member.reg = attrs.reg;
+  if (attrs.reg && !reg_fits_type(attrs.reg, t->flags))
+    report(217, reg_names[attrs.reg]);
+  return p;
+}
+
+bool is_void_member(const StructMember &m) { return (m.type->flags & NQ) == VOID; }
+
+StructDecl *make_parameter_decl(std::vector<StructMember> &list) {
+  // Function types outlive the scope they were written in: level 0 owns them.
+  int saved = nesting_level;
+  nesting_level = 0;
+  StructDecl *d = new_struct_decl(FUNCTION, (int)list.size());
+  nesting_level = saved;
+  for (size_t i = 0; i < list.size(); i++) d->members[i] = list[i];
+  return d;
+}
+
+// parameter-list := [ parameter-declaration { ',' parameter-declaration } [ ',' '...' ] ]
+StructDecl *parameter_list() {
+  std::vector<StructMember> list;
+  bool ellipsis = false, any_typed = false, any_untyped = false;
+  std::string saved_name = current_name;
+  DeclAttributes saved_attrs = decl_attributes;
+  bool saved_body = body_may_follow;
+  body_may_follow = false;  // parameters' own declarators never have bodies
+  while (tk() != TK_RPAREN && !at_end()) {
+    if (accept(TK_ELLIPSIS)) {
+      ellipsis = true;
+      if (any_untyped && !any_typed) report(221);
+      break;
+    }
+    Parameter p = parameter();
+    (p.typed ? any_typed : any_untyped) = true;
+    if (any_typed && any_untyped) report(63);
+    if (is_void_member(p.member) && !list.empty()) report(22);
+    list.push_back(p.member);
+    if (!accept(TK_COMMA)) break;
+  }
+  expect(TK_RPAREN, 59);
+  body_may_follow = saved_body;
+  current_name = saved_name;
+  decl_attributes = saved_attrs;
+  if (!ecpp && !ellipsis && !list.empty() && !is_void_member(list.back())) {
+    StructMember v{};
+    v.name = empty_string;
+    v.type = new_type(VOID);
+    v.bit_offset = v.bit_width = -1;
+    v.storage_class = AUTO;
+    list.push_back(v);
+  }
+  return make_parameter_decl(list);
+}
+
+// Registers of the parameters chosen by the target's rule; a hidden result
+// pointer is accounted for first when the result is returned in memory.
+void assign_parameter_registers(Type *fn) {
+  StructDecl *d = fn->members;
+  Type *ret = fn->next;
+  ArgRegState state;
+  if (ret && !ret->reg && (ret->flags & NQ) != VOID && !return_reg(ret)) {
+    Type *hidden = new_type(POINTER, copy_type(ret));
+    arg_reg(&state, hidden, false, fn);
+    freetyp(hidden);
+  }
+  for (int i = 0; i < d->count; i++) {
+    StructMember &m = d->members[i];
+    if (is_void_member(m) || m.reg) continue;
+    m.reg = arg_reg(&state, m.type, false, fn);
+  }
+}
+
+// function-suffix := '(' parameter-list ')'
+Type *function_suffix(Type *base) {
+  advance();  // '('
+  enter_block();
+  int level = nesting_level;
+  StructDecl *params = parameter_list();
+  Type *rest = declarator_suffixes(base);
+  Type *fn = new_type(FUNCTION, rest);
+  fn->members = params;
+  assign_parameter_registers(fn);
+  int next = tk();
+  if (!body_may_follow || next == TK_ASSIGN || next == TK_RPAREN || next == TK_COMMA ||
+      next == TK_SEMICOLON || open_parameter_level >= 0) {
+    if (nesting_level == level) leave_block();
+  } else {
+    open_parameter_level = level;
+  }
+  return fn;
+}
+
+// declarator-suffixes := { '[' array-size ']' | '(' parameter-list ')' }
+Type *declarator_suffixes(Type *base) {
+  DeclaratorGuard guard;
+  if (tk() == TK_LBRACKET) {
+    int64_t n = array_size();
+    Type *elem = declarator_suffixes(base);
+    Type *t = new_type(ARRAY, elem);
+    t->size = n;
+    return t;
+  }
+  if (tk() == TK_LPAREN) return function_suffix(base);
+  return base;
+}
+
+// A '(' after the pointer part opens a nested declarator unless it is the
+// parameter list of an abstract function declarator.
+bool nested_declarator_follows() {
+  if (tk() != TK_LPAREN) return false;
+  if (is_declaration_start(true)) return false;
+  return peek_next_kind() != TK_RPAREN;
+}
+
+// Moves the contents of `base` into the placeholder record that ends the
+// nested declarator's chain, and releases the emptied record.
+void splice(Type *placeholder, Type *base) {
+  *placeholder = *base;
+  base->next = nullptr;
+  base->attr = nullptr;
+  freetyp(base);
+}
+
+}  // namespace
+
+// declarator := pointer* direct-declarator
+// direct-declarator := [ identifier | '(' declarator ')' ] declarator-suffixes
+Type *declarator(Type *base) {
+  DeclaratorGuard guard;
+  base = pointers(base);
+  if (nested_declarator_follows()) {
+    advance();
+    Type *placeholder = new_type(0);
+    Type *inner = declarator(placeholder);
+    expect(TK_RPAREN, 59);
+    splice(placeholder, declarator_suffixes(base));
+    return inner;
+  }
+  if (tk() == TK_NAME) {
+    if (is_keyword(tk_text())) report(216, tk_text());
+    current_name = tk_text();
+    advance();
+  }
+  return declarator_suffixes(base);
+}
+
+Type *parse_type_name() {
+  DeclAttributes saved = decl_attributes;
+  Type *base = declaration_specifiers();
+  if (!base) base = new_type(INT);
+  std::string saved_name = current_name;
+  current_name.clear();
+  Type *t = declarator(base);
+  if (!current_name.empty()) report(356);
+  current_name = saved_name;
+  decl_attributes = saved;
+  return t;
+}
+
+// --- Type compatibility -------------------------------------------------------
+
+bool compatible_params(const Type *a, const Type *b) {
+  const StructDecl *da = a->members, *db = b->members;
+  if (!da || !db || da->count == 0 || db->count == 0) return true;
+  if (da->count != db->count) return false;
+  for (int i = 0; i < da->count; i++) {
+    if (!compatible_types(da->members[i].type, db->members[i].type, NU)) return false;
+    if (da->members[i].reg != db->members[i].reg) {
+      report(368);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool compatible_types(const Type *a, const Type *b, int mask) {
+  bool first = true;
+  while (a && b) {
+    if ((a->flags & mask) != (b->flags & mask)) return false;
+    int c = a->flags & NQ;
+    if (c == FUNCTION && a->members && !compatible_params(a, b)) return false;
+    if ((c == STRUCT || c == UNION) && a->members != b->members &&
+        !(whole_program && a->members && b->members && a->members->tunit != b->members->tunit))
+      return false;
+    if (c == ARRAY && a->size && b->size && a->size != b->size) return false;
+    a = a->next;
+    b = b->next;
+    if (first && mask != NQ) mask = 0x7ff;
+    first = false;
+  }
+  return !a && !b;
+}

@@ -1,0 +1,307 @@
+// Struct, union and enum specifiers: tags and their scoping, member lists
+// with bit-field placement, flexible array members and the C11 anonymous
+// members, and enumeration constants. Member lists become StructDecl records
+// at the current level; enum types are int.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "declaration.h"
+#include "machines/jrisc/machine.h"
+#include "main.h"
+#include "parse_expr.h"
+#include "tokens.h"
+#include "type_expr.h"
+
+namespace {
+
+constexpr int MEMBER_CHUNK = 32;  // growth step of the member array
+
+struct MemberList {
+  std::vector<StructMember> members;
+  int kind;
+  int bit_pos = 0;             // next free bit in the current storage unit
+  int64_t running_offset = 0;  // for the padding and alignment warnings
+  bool after_flexible = false;
+  bool failed = false;         // an error ended the list
+};
+
+bool is_struct_code(const Type *t) {
+  int c = t->flags & NQ;
+  return c == STRUCT || c == UNION;
+}
+
+bool ends_in_flexible(const Type *t) {
+  if ((t->flags & NQ) != STRUCT || !t->members || t->members->count == 0) return false;
+  const StructMember &last = t->members->members[t->members->count - 1];
+  return (last.type->flags & NQ) == ARRAY && last.type->size == 0;
+}
+
+// Names of the members of unnamed struct/union members, for the C11
+// duplicate check.
+bool name_in_anonymous(const StructDecl *d, const std::string &name) {
+  for (int i = 0; i < d->count; i++) {
+    const StructMember &m = d->members[i];
+    if (m.name && *m.name && name == m.name) return true;
+    if ((!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
+        name_in_anonymous(m.type->members, name))
+      return true;
+  }
+  return false;
+}
+
+bool duplicate_member(const MemberList &l, const std::string &name) {
+  for (const StructMember &m : l.members) {
+    if (m.name && *m.name && name == m.name) return true;
+    if (c11 && (!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
+        name_in_anonymous(m.type->members, name))
+      return true;
+  }
+  return false;
+}
+
+// Bit-field width ':' constant-expression; places the field in its unit.
+bool bitfield(MemberList &l, StructMember &m, const std::string &name) {
+  advance();  // ':'
+  if ((m.type->flags & NQ) != INT) report(51);
+  ExprNode *e = conditional_expression();
+  int64_t w = 0;
+  bool ok = type_expression(e, nullptr) && integer_constant(e, w);
+  free_expression(e);
+  if (!ok) {
+    report(52);
+    w = 1;
+  }
+  int64_t bits = type_size(m.type) * char_bit;
+  if (w < 0 || w > bits || (w == 0 && !name.empty())) {
+    report(332);
+    w = 1;
+  }
+  if (w == 0) {
+    l.bit_pos = 0;
+    m.bit_offset = 0;
+    m.bit_width = 0;
+    return true;
+  }
+  if (l.bit_pos + w > bits) l.bit_pos = 0;
+  m.bit_offset = l.bit_pos;
+  m.bit_width = (int)w;
+  l.bit_pos += (int)w;
+  return true;
+}
+
+// Checks the type of an ordinary member; false ends the list.
+bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
+  Type *t = m.type;
+  char buf[256];
+  auto type_text = [&] {
+    snprintf(buf, sizeof buf, "%s", type_name(t->flags));
+    return buf;
+  };
+  if ((t->flags & NQ) == FUNCTION) {
+    report(15, type_text());
+    return false;
+  }
+  if (is_vla(t)) {
+    report(352, type_text());
+    return false;
+  }
+  if (!is_complete_type(t)) {
+    bool flexible = c99 && l.kind == STRUCT && (t->flags & NQ) == ARRAY && t->size == 0 &&
+                    is_complete_type(t->next);
+    if (!flexible) {
+      report(14, type_text());
+      return false;
+    }
+    l.after_flexible = true;
+  }
+  if (ends_in_flexible(t)) l.after_flexible = true;
+  if (name.empty() && !c11 && !ecpp) {
+    report(53);
+    return false;
+  }
+  return true;
+}
+
+// Alignment and the informational layout warnings of one member.
+void place_member(MemberList &l, StructMember &m, const std::string &name) {
+  m.align = type_align(m.type);
+  int64_t size = type_size(m.type);
+  bool flexible = (m.type->flags & NQ) == ARRAY && m.type->size == 0;
+  if ((m.align == 0 || size == 0) && !flexible && !ecpp) report(316, name.c_str());
+  if (m.align <= 0) m.align = 1;
+  int64_t aligned = (l.running_offset + m.align - 1) / m.align * m.align;
+  if (aligned != l.running_offset) report(306, name.c_str());
+  if (flexible) return;
+  if (size && aligned % size) report(307, name.c_str());
+  l.running_offset = aligned + size;
+}
+
+// One struct-declarator of a member declaration; false ends the list.
+bool member_declarator(MemberList &l, Type *base) {
+  if (l.after_flexible) {
+    report(231);
+    l.failed = true;
+  }
+  StructMember m{};
+  m.bit_offset = m.bit_width = -1;
+  current_name.clear();
+  m.type = tk() == TK_COLON ? copy_type(base) : declarator(copy_type(base));
+  std::string name = current_name;
+  m.name = add_string(name.c_str());
+  if (!name.empty() && duplicate_member(l, name)) report(16, name.c_str());
+  if (tk() == TK_COLON) {
+    bitfield(l, m, name);
+    m.align = type_align(m.type);
+  } else {
+    l.bit_pos = 0;
+    if (!member_type_ok(l, m, name)) {
+      freetyp(m.type);
+      return false;
+    }
+    place_member(l, m, name);
+  }
+  if (l.members.size() == l.members.capacity()) l.members.reserve(l.members.size() + MEMBER_CHUNK);
+  l.members.push_back(m);
+  return true;
+}
+
+// struct-declaration := specifier-qualifier-list struct-declarator
+//                       { ',' struct-declarator } ';'
+bool member_declaration(MemberList &l) {
+  std::string saved_name = current_name;
+  Type *base = declaration_specifiers();
+  current_name = saved_name;
+  if (!base || tk() == TK_RBRACE) {
+    freetyp(base);
+    if (l.members.empty()) report(55);
+    return false;
+  }
+  bool ok = true;
+  for (;;) {
+    if (!member_declarator(l, base)) {
+      ok = false;
+      break;
+    }
+    if (!accept(TK_COMMA)) break;
+  }
+  freetyp(base);
+  if (!ok) return false;
+  if (!accept(TK_SEMICOLON)) report(54);
+  return tk() != TK_RBRACE && !at_end();
+}
+
+// struct-declaration-list := struct-declaration { struct-declaration }
+void member_list(StructDecl *decl) {
+  MemberList l;
+  l.kind = decl->kind;
+  l.members.reserve(MEMBER_CHUNK);
+  while (member_declaration(l) && !l.failed) {
+  }
+  decl->count = (int)l.members.size();
+  decl->members = decl->count ? (StructMember *)alloc_or_die(decl->count * sizeof(StructMember))
+                              : nullptr;
+  for (int i = 0; i < decl->count; i++) decl->members[i] = l.members[i];
+}
+
+void skip_to_closing_brace() {
+  int depth = 0;
+  while (!at_end()) {
+    if (tk() == TK_LBRACE) depth++;
+    if (tk() == TK_RBRACE && depth-- == 0) return;
+    advance();
+  }
+}
+
+StructDecl *tagged_struct(int kind, const std::string &tag) {
+  StructDecl *here = find_tag(tag.c_str(), nesting_level);
+  StructDecl *any = find_tag(tag.c_str(), 0);
+  bool brace = tk() == TK_LBRACE;
+  if (brace && here && here->count > 0) {
+    report(13, tag.c_str());
+    return new_struct_decl(kind, 0);  // members parsed into a record nobody names
+  }
+  StructDecl *use = here;
+  if (!use && any && !brace && tk() != TK_SEMICOLON) use = any;
+  if (use) {
+    if (use->kind != kind) report(230, tag.c_str());
+    return use;
+  }
+  StructDecl *d = new_struct_decl(kind, 0);
+  add_si(tag.c_str(), d);
+  return d;
+}
+
+}  // namespace
+
+// struct-or-union-specifier := ('struct' | 'union') [ identifier ]
+//                              [ '{' struct-declaration-list '}' ]
+Type *struct_or_union_specifier(int kind) {
+  StructDecl *decl;
+  if (tk() == TK_NAME) {
+    std::string tag = tk_text();
+    advance();
+    decl = tagged_struct(kind, tag);
+  } else {
+    if (tk() != TK_LBRACE) report(76);  // fatal: neither tag nor members
+    decl = new_struct_decl(kind, 0);
+  }
+  Type *t = new_type(decl->kind == UNION ? UNION : STRUCT);
+  t->members = decl;
+  if (!accept(TK_LBRACE)) return t;
+  member_list(decl);
+  if (tk() != TK_RBRACE) {
+    report(56);
+    skip_to_closing_brace();
+  }
+  accept(TK_RBRACE);
+  return t;
+}
+
+namespace {
+
+int64_t enumerator_value(int64_t running) {
+  ExprNode *e = conditional_expression();
+  Type *int_type = new_type(INT);
+  int64_t v = running;
+  if (!type_expression(e, int_type) || !integer_constant(e, v)) {
+    report(18);
+    v = running;
+  }
+  freetyp(int_type);
+  free_expression(e);
+  return (int32_t)v;
+}
+
+// enumerator := identifier [ '=' constant-expression ]
+void enumerator(int64_t &running) {
+  std::string name = tk_text();
+  advance();
+  if (find_var(name.c_str(), nesting_level)) report(17, name.c_str());
+  Var *v = add_var(name.c_str(), new_type(INT | CONST), AUTO, nullptr);
+  if (accept(TK_ASSIGN)) running = enumerator_value(running);
+  v->type->flags = ENUM | CONST;
+  v->clist = new_clist();
+  set_const_int(v->clist->value, INT, (uint64_t)running);
+  running = (int32_t)(running + 1);
+}
+
+}  // namespace
+
+// enum-specifier := 'enum' [ identifier ] [ '{' enumerator { ',' enumerator }
+//                   [ ',' ] '}' ]
+Type *enum_specifier() {
+  if (tk() == TK_NAME) advance();  // enum tags are not recorded
+  if (!accept(TK_LBRACE)) return new_type(INT);
+  int64_t running = 0;
+  while (tk() == TK_NAME) {
+    enumerator(running);
+    if (!accept(TK_COMMA)) break;
+  }
+  if (!accept(TK_RBRACE)) {
+    report(56);
+    skip_to_closing_brace();
+    accept(TK_RBRACE);
+  }
+  return new_type(INT);
+}

@@ -1,0 +1,604 @@
+// The expression parser: recursive descent with one routine per precedence
+// level, from the token stream to untyped ExprNode trees. Literal texts are
+// decoded by parse_expr_literals.cpp; casts and the size operators call the
+// declaration parser for type names; the size operators type-check their
+// operand (never evaluated) through type_expr.cpp. Every routine starts on
+// its first token and consumes exactly the tokens of its construct.
+#include "parse_expr.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <string>
+
+#include "declaration.h"
+#include "machines/jrisc/machine.h"
+#include "main.h"
+#include "parse_expr_literals.h"
+#include "tokens.h"
+#include "type_expr.h"
+
+namespace {
+
+// Nesting of the recursive routines; kept below MAX_EXPR_DEPTH.
+int parse_depth = 0;
+
+struct DepthGuard {
+  DepthGuard() {
+    if (++parse_depth > MAX_EXPR_DEPTH) report(9, parse_depth);
+  }
+  ~DepthGuard() { parse_depth--; }
+};
+
+ExprNode *cast_expression();
+ExprNode *unary_expression();
+
+void check_depth(ExprNode *n) {
+  if (n->depth > MAX_EXPR_DEPTH) report(9, n->depth);
+}
+
+}  // namespace
+
+ExprNode *new_node(int kind, ExprNode *left, ExprNode *right) {
+  ExprNode *n = new ExprNode;
+  n->kind = kind;
+  n->left = left;
+  n->right = right;
+  int d = 0;
+  if (left && left->depth > d) d = left->depth;
+  if (right && right->depth > d) d = right->depth;
+  n->depth = d + 1;
+  check_depth(n);
+  return n;
+}
+
+ExprNode *int_constant_node(int flags, int64_t v) {
+  ExprNode *n = new_node(CONSTANT);
+  n->type = new_type(flags);
+  set_const_int(n->value, flags, (uint64_t)v);
+  return n;
+}
+
+namespace {
+
+NumberDialect target_dialect() {
+  NumberDialect d;
+  d.c99 = c99;
+  d.binary = !no_binary_constants && !ansi;
+  auto max_of = [](int code) { return (~0ull) >> (64 - 8 * type_sizes[code]); };
+  d.uint_max = max_of(INT);
+  d.int_max = d.uint_max >> 1;
+  d.ulong_max = max_of(LONG);
+  d.long_max = d.ulong_max >> 1;
+  d.llong_max = max_of(LLONG) >> 1;
+  return d;
+}
+
+int num_kind_code(NumKind k) {
+  switch (k) {
+    case NumKind::Int: return INT;
+    case NumKind::Long: return LONG;
+    case NumKind::LongLong: return LLONG;
+    case NumKind::Float: return FLOAT;
+    case NumKind::Double: return DOUBLE;
+    case NumKind::LongDouble: return LDOUBLE;
+  }
+  return INT;
+}
+
+// number-constant := TK_NUMBER
+ExprNode *number_constant() {
+  NumberScan r = scan_number(tk_text(), target_dialect());
+  for (int msg : r.messages) report(msg);
+  advance();
+  int flags = num_kind_code(r.kind) | (r.is_unsigned ? UNSIGNED : 0);
+  ExprNode *n = new_node(CONSTANT);
+  n->type = new_type(flags);
+  if (r.is_float())
+    set_const_float(n->value, flags, r.fvalue);
+  else
+    set_const_int(n->value, flags, r.bits);
+  return n;
+}
+
+void report_literal(LiteralScan &lit) {
+  for (int msg : lit.messages) report(msg);
+  lit.messages.clear();
+}
+
+// character-constant := TK_CHAR
+ExprNode *character_constant() {
+  LiteralScan lit;
+  scan_literal(tk_text(), lit);
+  int64_t v = char_constant_value(lit, unsigned_char);
+  report_literal(lit);
+  advance();
+  return int_constant_node(INT | CONST, v);
+}
+
+// The characters of a string literal as an initializer list: one element per
+// character, the terminating zero included.
+ConstList *string_chars(const std::vector<unsigned char> &chars) {
+  ConstList *first = nullptr, **tail = &first;
+  for (size_t i = 0; i <= chars.size(); i++) {
+    ConstList *leaf = new_clist();
+    set_const_int(leaf->value, CHAR, i < chars.size() ? chars[i] : 0);
+    ConstList *elem = new_clist();
+    elem->index = (int64_t)i;
+    elem->sub = leaf;
+    *tail = elem;
+    tail = &elem->next;
+  }
+  return first;
+}
+
+// string-literal := TK_STRING { TK_STRING }
+ExprNode *string_literal() {
+  LiteralScan lit;
+  while (tk() == TK_STRING) {
+    scan_literal(tk_text(), lit);
+    report_literal(lit);
+    advance();
+  }
+  ExprNode *n = new_node(STRING);
+  Type *elem = new_type(CHAR | STRING_CONST | (unsigned_char ? UNSIGNED : 0));
+  n->type = new_type(ARRAY, elem);
+  n->type->size = (int64_t)lit.chars.size() + 1;
+  n->chars = string_chars(lit.chars);
+  return n;
+}
+
+// A name of the form __maskm_<N>_<name> stands for the masked variant
+// "<name>.<N>" that a __mask declaration created.
+std::string masked_name(const char *text) {
+  unsigned long n;
+  int used = 0;
+  if (sscanf(text, "__maskm_%lu_%n", &n, &used) != 1 || used == 0 || !text[used])
+    return text;
+  return std::string(text + used) + "." + std::to_string(n);
+}
+
+// identifier := TK_NAME (not a keyword)
+ExprNode *identifier() {
+  if (is_keyword(tk_text())) report(216, tk_text());
+  std::string name = masked_name(tk_text());
+  advance();
+  ExprNode *n = new_node(IDENTIFIER);
+  n->identifier = const_cast<char *>(add_string(name.c_str()));
+  return n;
+}
+
+bool is_size_operator(const char *name) {
+  return !strcmp(name, "sizeof") || !strcmp(name, "__typeof") ||
+         !strcmp(name, "__alignof") || !strcmp(name, "_Alignof") ||
+         !strcmp(name, "__offsetof");
+}
+
+// primary-expression := number-constant | character-constant | string-literal
+//                       | '(' expression ')' | identifier
+ExprNode *primary_expression() {
+  switch (tk()) {
+    case TK_NUMBER: return number_constant();
+    case TK_CHAR: return character_constant();
+    case TK_STRING: return string_literal();
+    case TK_NAME: return identifier();
+    case TK_LPAREN: {
+      advance();
+      ExprNode *n = expression();
+      expect(TK_RPAREN, 59);
+      return n;
+    }
+  }
+  report(76);  // fatal
+  return nullptr;
+}
+
+// argument-list := [ assignment-expression { ',' assignment-expression } ]
+ArgNode *argument_list() {
+  ArgNode *first = nullptr, **tail = &first;
+  if (accept(TK_RPAREN)) return nullptr;
+  for (;;) {
+    ArgNode *a = new ArgNode;
+    a->arg = assignment_expression();
+    *tail = a;
+    tail = &a->next;
+    if (accept(TK_RPAREN)) return first;
+    if (tk() == TK_COMMA) {
+      advance();
+      if (tk() == TK_RPAREN) {
+        report(59);
+        advance();
+        return first;
+      }
+      continue;
+    }
+    report(57);
+    if (at_end()) return first;
+  }
+}
+
+ExprNode *member_node() {
+  if (tk() != TK_NAME) report(76);  // fatal
+  ExprNode *m = new_node(MEMBER);
+  m->identifier = const_cast<char *>(add_string(tk_text()));
+  advance();
+  return m;
+}
+
+int max_depth(ExprNode *n, ArgNode *args) {
+  int d = n->depth;
+  for (; args; args = args->next)
+    if (args->arg && args->arg->depth > d) d = args->arg->depth;
+  return d;
+}
+
+// postfix-expression := primary-expression { '[' expression ']'
+//     | '(' argument-list ')' | '.' identifier | '->' identifier | '++' | '--' }
+ExprNode *postfix_expression() {
+  ExprNode *n = primary_expression();
+  for (;;) {
+    switch (tk()) {
+      case TK_LBRACKET: {
+        advance();
+        ExprNode *index = expression();
+        expect(TK_RBRACKET, 62);
+        n = new_node(DEREF, new_node(ADD, n, index));
+        break;
+      }
+      case TK_LPAREN: {
+        advance();
+        ExprNode *call = new_node(CALL, n);
+        call->args = argument_list();
+        call->depth = max_depth(n, call->args) + 1;
+        check_depth(call);
+        n = call;
+        break;
+      }
+      case TK_DOT:
+        advance();
+        n = new_node(DEREF_STRUCT, n, member_node());
+        break;
+      case TK_ARROW:
+        advance();
+        n = new_node(DEREF_STRUCT, new_node(DEREF, n), member_node());
+        break;
+      case TK_PLUS_PLUS:
+        advance();
+        n = new_node(POSTINC, n);
+        break;
+      case TK_MINUS_MINUS:
+        advance();
+        n = new_node(POSTDEC, n);
+        break;
+      default:
+        return n;
+    }
+  }
+}
+
+enum class SizeOp { Sizeof, Typeof, Alignof, Offsetof };
+
+SizeOp size_op(const char *name) {
+  if (!strcmp(name, "sizeof")) return SizeOp::Sizeof;
+  if (!strcmp(name, "__typeof")) return SizeOp::Typeof;
+  if (!strcmp(name, "__offsetof")) return SizeOp::Offsetof;
+  return SizeOp::Alignof;
+}
+
+ExprNode *size_result(SizeOp op, int64_t v) {
+  bool is_unsigned = op == SizeOp::Sizeof || op == SizeOp::Offsetof;
+  return int_constant_node(is_unsigned ? INT | UNSIGNED : INT, v);
+}
+
+int64_t type_property(SizeOp op, const Type *t) {
+  switch (op) {
+    case SizeOp::Sizeof: return type_size(t);
+    case SizeOp::Alignof: return type_align(t);
+    case SizeOp::Typeof: return t->flags;
+    case SizeOp::Offsetof: return 0;
+  }
+  return 0;
+}
+
+// offsetof-tail := ',' identifier   (after the type of __offsetof)
+int64_t offsetof_member(const Type *t) {
+  if (!accept(TK_COMMA)) report(57);
+  if (tk() != TK_NAME) report(76);  // fatal
+  std::string member = tk_text();
+  advance();
+  int c = t->flags & NQ;
+  if ((c != STRUCT && c != UNION) || !t->members) {
+    report(310);
+    return 0;
+  }
+  return member_offset(t->members, member.c_str());
+}
+
+// size-operand := '(' type-name ')'   (the offsetof form adds its member)
+ExprNode *size_of_type(SizeOp op) {
+  advance();  // '('
+  Type *t = parse_type_name();
+  int64_t v = 0;
+  if (!is_complete_type(t) && op != SizeOp::Typeof) {
+    report(176);
+    if (op == SizeOp::Offsetof) offsetof_member(t);
+  } else if (op == SizeOp::Offsetof) {
+    v = offsetof_member(t);
+  } else {
+    v = type_property(op, t);
+  }
+  freetyp(t);
+  expect(TK_RPAREN, 59);
+  return size_result(op, v);
+}
+
+// size-operand := unary-expression   (typed, never evaluated)
+ExprNode *size_of_expression(SizeOp op) {
+  if (op == SizeOp::Offsetof) report(0);  // fatal: "declaration expected"
+  ExprNode *operand = unary_expression();
+  CheckMode saved = check_mode;
+  check_mode.unevaluated = true;
+  bool ok = type_expression(operand, nullptr);
+  check_mode = saved;
+  int64_t v = -1;
+  if (!ok) {
+    if (op == SizeOp::Sizeof) {
+      report(73);
+      v = 0;
+    }
+  } else if (op == SizeOp::Sizeof && !is_complete_type(operand->type)) {
+    report(176);
+    v = 0;
+  } else {
+    v = type_property(op, operand->type);
+  }
+  free_expression(operand);
+  return size_result(op, v);
+}
+
+// size-expression := ( 'sizeof' | '__typeof' | '__alignof' | '_Alignof'
+//                      | '__offsetof' ) size-operand
+ExprNode *size_expression() {
+  SizeOp op = size_op(tk_text());
+  advance();
+  if (tk() == TK_LPAREN && is_declaration_start(true)) return size_of_type(op);
+  return size_of_expression(op);
+}
+
+ExprNode *unary_operand(int kind) {
+  advance();
+  return new_node(kind, cast_expression());
+}
+
+// unary-expression := postfix-expression | ('-' | '+' | '~' | '!' | '&' | '*')
+//     cast-expression | ('++' | '--') unary-expression | size-expression
+ExprNode *unary_expression() {
+  DepthGuard guard;
+  switch (tk()) {
+    case TK_MINUS: return unary_operand(MINUS);
+    case TK_TILDE: return unary_operand(BITNOT);
+    case TK_NOT: return unary_operand(LOGNOT);
+    case TK_AMP: return unary_operand(ADDRESS);
+    case TK_STAR: return unary_operand(DEREF);
+    case TK_PLUS:
+      advance();
+      return cast_expression();
+    case TK_PLUS_PLUS:
+      advance();
+      return new_node(PREINC, unary_expression());
+    case TK_MINUS_MINUS:
+      advance();
+      return new_node(PREDEC, unary_expression());
+    case TK_NAME:
+      if (is_size_operator(tk_text())) return size_expression();
+      break;
+  }
+  return postfix_expression();
+}
+
+// compound-literal := '(' type-name ')' '{' initializer-list '}'
+ExprNode *compound_literal(Type *t) {
+  ExprNode *n = new_node(COMPOUND_LITERAL);
+  bool non_constant_ok = nesting_level > 0;
+  InitStats stats;
+  n->chars = parse_initializer(t, non_constant_ok, &stats);
+  if ((t->flags & NQ) == ARRAY && t->size == 0) t->size = clist_highest_index(n->chars) + 1;
+  n->type = t;
+  set_const_int(n->value, INT, stats.non_constant == 0);
+  return n;
+}
+
+// cast-expression := unary-expression | '(' type-name ')' cast-expression
+//                    | compound-literal
+ExprNode *cast_expression() {
+  DepthGuard guard;
+  if (tk() != TK_LPAREN || !is_declaration_start(true)) return unary_expression();
+  advance();
+  Type *t = parse_type_name();
+  expect(TK_RPAREN, 59);
+  if (c99 && tk() == TK_LBRACE) return compound_literal(t);
+  ExprNode *n = new_node(CAST, cast_expression());
+  n->type = t;
+  return n;
+}
+
+// One binary precedence level: its operator tokens and node kinds.
+struct BinaryOp {
+  int token;
+  int kind;
+};
+struct BinaryLevel {
+  const BinaryOp *ops;
+  int count;
+};
+
+constexpr BinaryOp mult_ops[] = {{TK_STAR, MULT}, {TK_SLASH, DIV}, {TK_PERCENT, MOD}};
+constexpr BinaryOp add_ops[] = {{TK_PLUS, ADD}, {TK_MINUS, SUB}};
+constexpr BinaryOp shift_ops[] = {{TK_LSHIFT, LSHIFT}, {TK_RSHIFT, RSHIFT}};
+constexpr BinaryOp rel_ops[] = {
+    {TK_LT, LESS}, {TK_LE, LESSEQ}, {TK_GT, GREATER}, {TK_GE, GREATEREQ}};
+constexpr BinaryOp eq_ops[] = {{TK_EQ, EQUAL}, {TK_NE, NOTEQUAL}};
+constexpr BinaryOp and_ops[] = {{TK_AMP, AND}};
+constexpr BinaryOp xor_ops[] = {{TK_CARET, XOR}};
+constexpr BinaryOp or_ops[] = {{TK_PIPE, OR}};
+constexpr BinaryOp land_ops[] = {{TK_AND_AND, LAND}};
+constexpr BinaryOp lor_ops[] = {{TK_OR_OR, LOR}};
+
+// Levels from the tightest (multiplicative, index 0) to logical or.
+constexpr BinaryLevel binary_levels[] = {
+    {mult_ops, 3}, {add_ops, 2}, {shift_ops, 2}, {rel_ops, 4}, {eq_ops, 2},
+    {and_ops, 1},  {xor_ops, 1}, {or_ops, 1},    {land_ops, 1}, {lor_ops, 1}};
+constexpr int LAND_LEVEL = 8;
+constexpr int LOR_LEVEL = 9;
+
+int binary_kind(int level, int token) {
+  const BinaryLevel &l = binary_levels[level];
+  for (int i = 0; i < l.count; i++)
+    if (l.ops[i].token == token) return l.ops[i].kind;
+  return 0;
+}
+
+// multiplicative-expression := cast-expression { ('*'|'/'|'%') cast-expression }
+// additive-expression := multiplicative-expression { ('+'|'-') ... }
+// shift-expression := additive-expression { ('<<'|'>>') ... }
+// relational-expression := shift-expression { ('<'|'<='|'>'|'>=') ... }
+// equality-expression := relational-expression { ('=='|'!=') ... }
+// and-expression := equality-expression { '&' ... }
+// exclusive-or-expression := and-expression { '^' ... }
+// inclusive-or-expression := exclusive-or-expression { '|' ... }
+// logical-and-expression := inclusive-or-expression { '&&' ... }
+// logical-or-expression := logical-and-expression { '||' ... }
+ExprNode *binary_expression(int level) {
+  if (level < 0) return cast_expression();
+  ExprNode *n = binary_expression(level - 1);
+  while (int kind = binary_kind(level, tk())) {
+    advance();
+    n = new_node(kind, n, binary_expression(level - 1));
+  }
+  if (level == LAND_LEVEL && node_kind(n) == LAND && tk() == TK_OR_OR) report(222);
+  return n;
+}
+
+int compound_assign_kind(int token) {
+  switch (token) {
+    case TK_PLUS_EQ: return ADD;
+    case TK_MINUS_EQ: return SUB;
+    case TK_STAR_EQ: return MULT;
+    case TK_SLASH_EQ: return DIV;
+    case TK_PERCENT_EQ: return MOD;
+    case TK_AMP_EQ: return AND;
+    case TK_CARET_EQ: return XOR;
+    case TK_PIPE_EQ: return OR;
+    case TK_LSHIFT_EQ: return LSHIFT;
+    case TK_RSHIFT_EQ: return RSHIFT;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ExprNode *conditional_expression() {
+  DepthGuard guard;
+  ExprNode *cond = binary_expression(LOR_LEVEL);
+  if (tk() != TK_QUESTION) return cond;
+  advance();
+  ExprNode *middle = expression();
+  expect(TK_COLON, 70);
+  ExprNode *last = conditional_expression();
+  return new_node(COND, cond, new_node(COLON, middle, last));
+}
+
+ExprNode *assignment_expression() {
+  DepthGuard guard;
+  ExprNode *left = conditional_expression();
+  if (tk() == TK_ASSIGN) {
+    advance();
+    return new_node(ASSIGN, left, assignment_expression());
+  }
+  int op = compound_assign_kind(tk());
+  if (!op) return left;
+  advance();
+  // The target appears twice: as the left of the assignment and of its
+  // operation node; free_expression knows the sharing.
+  ExprNode *operation = new_node(op, left, assignment_expression());
+  return new_node(ASSIGN_ADD, left, operation);
+}
+
+ExprNode *expression() {
+  ExprNode *n = assignment_expression();
+  while (tk() == TK_COMMA) {
+    advance();
+    n = new_node(COMMA, n, assignment_expression());
+  }
+  return n;
+}
+
+namespace {
+
+void free_tree(ExprNode *n) {
+  if (!n) return;
+  if (node_kind(n) == ASSIGN_ADD && n->right && n->right->left == n->left) {
+    free_tree(n->right);  // releases the shared target once
+  } else {
+    free_tree(n->left);
+    free_tree(n->right);
+  }
+  for (ArgNode *a = n->args; a;) {
+    ArgNode *next = a->next;
+    free_tree(a->arg);
+    delete a;
+    a = next;
+  }
+  if (node_kind(n) == STRING || node_kind(n) == COMPOUND_LITERAL) free_clist(n->chars);
+  freetyp(n->type);
+  delete n;
+}
+
+}  // namespace
+
+void free_expression(ExprNode *node) { free_tree(node); }
+
+const char *node_kind_name(int kind) {
+  kind &= 0xff;
+  if (kind == COMPOUND_LITERAL) return "compound-literal";
+  if (kind == LOWERED) return "lowered";
+  if (kind < 0 || kind > BITFIELD) return "strange";
+  return ename[kind];
+}
+
+namespace {
+
+void print_node_line(FILE *f, const ExprNode *n, int indent) {
+  fprintf(f, "%*s%s", indent * 2, "", node_kind_name(n->kind));
+  if (n->identifier) fprintf(f, " <%s>", n->identifier);
+  if (n->type && (node_kind(n) == CONSTANT || node_kind(n) == PCONSTANT)) {
+    int t = n->type->flags;
+    if (is_float_code(t))
+      fprintf(f, " value=%g", (double)const_as_float(n->value, t));
+    else if (t & UNSIGNED)
+      fprintf(f, " value=%" PRIu64, const_as_uint(n->value, t));
+    else
+      fprintf(f, " value=%" PRId64, const_as_int(n->value, t));
+  }
+  if (node_kind(n) == BITFIELD) fprintf(f, " bits=%d@%d", n->bit_width, n->bit_offset);
+  if (n->lvalue) fprintf(f, " lvalue");
+  if (n->sidefx) fprintf(f, " sidefx");
+  if (n->type) {
+    fprintf(f, " : ");
+    print_type(f, n->type);
+  }
+  fprintf(f, "\n");
+}
+
+}  // namespace
+
+void print_expression(FILE *f, const ExprNode *node, int indent) {
+  if (!node) return;
+  print_node_line(f, node, indent);
+  if (node_kind(node) == ASSIGN_ADD && node->right && node->right->left == node->left) {
+    print_expression(f, node->right, indent + 1);  // the shared target once
+  } else {
+    print_expression(f, node->left, indent + 1);
+    print_expression(f, node->right, indent + 1);
+  }
+  for (const ArgNode *a = node->args; a; a = a->next) print_expression(f, a->arg, indent + 1);
+}
