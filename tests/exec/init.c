@@ -5,8 +5,6 @@
    else can hold, incomplete arrays sized by their initializer, brace
    elision, unions, 64-bit values, addresses of objects and functions,
    zero-filled rests, static locals, and automatic aggregates. */
-// variant gpulocal: -gpulocal
-// variant dsplocal: -dsplocal | -dsp
 #define CHECK_64
 #include "check.h"
 
