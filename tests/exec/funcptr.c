@@ -2,6 +2,7 @@
    members, compared, called through typedefs and through (*f)() and f()
    forms, returning narrow and struct values, and a callback-driven
    insertion sort. */
+// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 
