@@ -66,7 +66,9 @@ void plan_arguments(CallContext &cc, ExprNode *call) {
     p.arg = a->arg;
     const StructMember *m = i < params ? &d->members[i] : nullptr;
     p.pass = passing_type(m ? m->type : nullptr, a->arg->type);
-    int r = m && m->reg ? m->reg : arg_reg(&state, p.pass, variadic && i >= params, cc.fn);
+    // A prototype's parameters got their registers with its declarator
+    // (0: the stack); the other arguments follow the target's rule.
+    int r = m ? m->reg : arg_reg(&state, p.pass, variadic && i >= params, cc.fn);
     p.slot = r < 0;
     p.reg = r < 0 ? -r : r;
     cc.plan.push_back(p);
