@@ -11,6 +11,7 @@
 #include "main.h"
 #include "parse_expr.h"
 #include "parse_expr_literals.h"
+#include "pragma.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -171,6 +172,7 @@ Var *new_declaration(const std::string &name, Type *&t, int sc, const DeclAttrib
   v->reg = a.reg;
   set_vattr(v, a.vattr);
   v->attr_bits = a.attr_bits;
+  if (is_function(v->type) && sc != TYPEDEF) apply_attributes(v);
   if (!is_function(v->type) && (sc != EXTERN || (nesting_level == 0 && !explicit_extern))) {
     v->flags |= VAR_TENTATIVE;
     if (nesting_level > 0) mark_defined(v);

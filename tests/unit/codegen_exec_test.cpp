@@ -549,4 +549,38 @@ TEST_F(ExecTest, ReturnAddressSkipsTheDelaySlotUnderJumpAlignment) {
   EXPECT_EQ(count, static_cast<size_t>(calls) + 2) << trace;  // + the start-up's calls of main and exit
 }
 
+// One compare, two conditional branches (a three-way decision): the second
+// branch gets flags of its own.
+TEST_F(ExecTest, ThreeWayBranchesAfterOneCompare) {
+  for (int type : {int{INT}, int{LLONG}}) {
+    program_.clear();
+    bool wide = type == LLONG;
+    Var *x = local(0, type), *y = local(8, type);
+    std::string expected;
+    const int64_t values[] = {wide ? INT64_MIN : INT32_MIN, -1, 0, 1, wide ? INT64_MAX : INT32_MAX};
+    for (int64_t a : values) {
+      for (int64_t b : values) {
+        int less = ++label_counter, greater = ++label_counter, done = ++label_counter;
+        assign(wide ? cnst64(a) : cnst(a), var(x), type, wide ? 8 : 4);
+        assign(wide ? cnst64(b) : cnst(b), var(y), type, wide ? 8 : 4);
+        op(COMPARE, var(x), var(y), {}, type);
+        branch(BLT, less);
+        branch(BGT, greater);
+        print_char('=');
+        branch(BRA, done);
+        label(less);
+        print_char('<');
+        branch(BRA, done);
+        label(greater);
+        print_char('>');
+        label(done);
+        expected += a < b ? '<' : a > b ? '>' : '=';
+      }
+    }
+    std::string out = run(0, 16);
+    if (out == "tarnsim missing") GTEST_SKIP();
+    EXPECT_EQ(out, expected) << type;
+  }
+}
+
 }  // namespace

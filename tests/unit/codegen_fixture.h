@@ -228,13 +228,21 @@ inline std::string run_on_sim(const std::string &text, int *status, const char *
   FILE *f = fdopen(fd, "w");
   fputs(text.c_str(), f);
   fclose(f);
-  std::string cmd = sim + " " + options + " -runtime=" + runtime + " " + path + " 2>&1";
+  // CODEGEN_SCHED=1 passes the program through tarnsched first.
+  std::string sched = dir + "/../../src/scheduler/tarnsched";
+  std::string input = path;
+  if (getenv("CODEGEN_SCHED") && access(sched.c_str(), X_OK) == 0) {
+    input += ".sched.s";
+    if (std::system((sched + " -quiet " + path + " " + input).c_str()) != 0) return "tarnsched failed";
+  }
+  std::string cmd = sim + " " + options + " -runtime=" + runtime + " " + input + " 2>&1";
   FILE *p = popen(cmd.c_str(), "r");
   std::string out;
   for (int c; p && (c = fgetc(p)) != EOF;) out += static_cast<char>(c);
   int rc = p ? pclose(p) : -1;
   *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   unlink(path);
+  if (input != path) unlink(input.c_str());
   return out;
 }
 

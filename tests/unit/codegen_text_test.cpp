@@ -402,7 +402,7 @@ TEST_F(CodegenText, FloatingArithmeticIsAnErrorAtItsLine) {
   testing::internal::CaptureStderr();
   gen();
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(errors, before + 2);  // both passes see it; the second one writes
+  EXPECT_EQ(errors, before + 1);
   EXPECT_NE(err.find("line 7"), std::string::npos) << err;
   EXPECT_NE(err.find("floating-point addition"), std::string::npos) << err;
 }

@@ -38,9 +38,9 @@ int r(int n) { return gpr(n); }
 
 TEST_F(TargetFixture, DefaultRegisterRoles) {
   start();
-  for (int reg : {r(25), r(26), r(27), r(28), r(30), r(31), 78, 79, 33, 64, 81, 96})
+  for (int reg : {r(25), r(26), r(27), r(28), r(29), r(30), r(31), 78, 79, 33, 64, 81, 96})
     EXPECT_EQ(reg_availability[reg], 1) << reg_names[reg];
-  for (int reg : {r(0), r(14), r(15), r(24), r(29), 65, 72, 76})
+  for (int reg : {r(0), r(14), r(15), r(24), 65, 72, 76})
     EXPECT_EQ(reg_availability[reg], 0) << reg_names[reg];
   // Pairs with a reserved half: r24/r25 holds fp, r30/r31 two reserved halves.
   EXPECT_EQ(reg_availability[77], 1);

@@ -88,6 +88,8 @@ static void set_busy(GenContext &g, int reg, bool busy) {
 }
 
 static void gen_ic(GenContext &g, IC *ic) {
+  bool keeps_flags = is_branch(ic->code) || ic->code == ALLOCREG || ic->code == FREEREG || ic->code == NOP;
+  if (!keeps_flags) g.cmp_ic = nullptr;
   switch (ic->code) {
     case ALLOCREG: set_busy(g, ic->q1.reg, true); return;
     case FREEREG: set_busy(g, ic->q1.reg, false); return;
@@ -133,6 +135,7 @@ static void start_pass(GenContext &g, bool measuring) {
   g.cmp_mode = CondMode::sign;
   g.cmp_branch = 0;
   g.cmp_cond = nullptr;
+  g.cmp_ic = nullptr;
   g.changed[0] = g.changed[1] = 0;
   g.spilled.clear();
   for (int r = 0; r <= MAXR; r++) g.busy[r] = false;

@@ -69,7 +69,7 @@ static const char *float_name(int code) {
 }
 
 void gen_unary(GenContext &g, IC *ic) {
-  if (is_float_code(ic->optype)) return float_not_supported(ic, float_name(ic->code));
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, float_name(ic->code));
   if (is_wide(ic->optype)) return gen_wide_unary(g, ic);
   int zreg = choose_zreg(ic);
   load_value(g, zreg, ic->q1, ic->optype);
@@ -116,7 +116,7 @@ static void extend(GenContext &g, int reg, int size, bool is_unsigned) {
 
 void gen_convert(GenContext &g, IC *ic) {
   int to = ic->optype, from = ic->optype2;
-  if (is_float_code(to) || is_float_code(from)) return float_not_supported(ic, "conversion");
+  if (is_float_code(to) || is_float_code(from)) return float_not_supported(g, ic, "conversion");
   if (is_wide(to) || is_wide(from)) return gen_wide_convert(g, ic);
   int to_size = op_size(to), from_size = op_size(from);
   if (to_size == from_size) {
@@ -256,7 +256,7 @@ static void widen_for_shift(GenContext &g, const IC *ic, int zreg) {
 }
 
 void gen_binary(GenContext &g, IC *ic) {
-  if (is_float_code(ic->optype)) return float_not_supported(ic, float_name(ic->code));
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, float_name(ic->code));
   if (is_wide(ic->optype)) return gen_wide_binary(g, ic);
   commute_if_needed(ic);
   int zreg = choose_zreg(ic);

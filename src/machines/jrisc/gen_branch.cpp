@@ -50,8 +50,7 @@ static void test_less_equal(GenContext &g, int x) {
   emit(g, "\tmove\t%s,%s\n\tsubq\t1,%s\n\tor\t%s,%s\n", rname(x), rname(t), rname(t), rname(x), rname(t));
 }
 
-static void test_operand(GenContext &g, IC *ic, const Operand &o, int type) {
-  int branch = next_cond_branch(ic);
+static void test_operand(GenContext &g, IC *ic, const Operand &o, int type, int branch) {
   if (is_wide(type)) {
     gen_wide_test(g, ic, branch);
     return;
@@ -72,8 +71,9 @@ static void test_operand(GenContext &g, IC *ic, const Operand &o, int type) {
 }
 
 void gen_test(GenContext &g, IC *ic) {
-  if (is_float_code(ic->optype)) return float_not_supported(ic, "comparison");
-  test_operand(g, ic, ic->q1, ic->optype);
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
+  g.cmp_ic = ic;
+  test_operand(g, ic, ic->q1, ic->optype, next_cond_branch(ic));
 }
 
 static bool is_zero_const(const Operand &o, int type) { return is_const(o) && const_value(o, type) == 0; }
@@ -136,16 +136,15 @@ static void plain_compare(GenContext &g, IC *ic, int branch, int type) {
   set_flags_mode(g, type, cond ? CondMode::only : mode, branch, cond);
 }
 
-void gen_compare(GenContext &g, IC *ic) {
+// The flags of the compare made for `branch`.
+static void compare_for(GenContext &g, IC *ic, int branch) {
   int type = ic->optype;
-  if (is_float_code(type)) return float_not_supported(ic, "comparison");
-  int branch = next_cond_branch(ic);
   if (is_wide(type)) {
     gen_wide_compare(g, ic, branch);
     return;
   }
   if (is_zero_const(ic->q2, type) && !is_const(ic->q1)) {
-    test_operand(g, ic, ic->q1, type);
+    test_operand(g, ic, ic->q1, type, branch);
     return;
   }
   bool exact_short = is_unsigned_compare(type) || op_size(type) < 4 || g.t.n_flag_compares;
@@ -176,7 +175,14 @@ void gen_compare(GenContext &g, IC *ic) {
   set_flags_mode(g, type, CondMode::only, branch, less ? "mi" : "pl");
 }
 
-// The condition for a branch after the last test or compare; "f" = never.
+void gen_compare(GenContext &g, IC *ic) {
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
+  g.cmp_ic = ic;
+  compare_for(g, ic, next_cond_branch(ic));
+}
+
+// The condition for a branch after the last test or compare; "f" = never,
+// none when the flags were made for another branch.
 static const char *condition(const GenContext &g, const IC *ic) {
   int code = ic->code;
   if (code == BRA) return "t";
@@ -213,7 +219,7 @@ static const char *condition(const GenContext &g, const IC *ic) {
       }
       break;
   }
-  gen_fault(ic);
+  return nullptr;
 }
 
 static void delay_slot(GenContext &g) {
@@ -265,8 +271,18 @@ static void emit_jump(GenContext &g, const IC *ic, const char *cond, int label) 
   delay_slot(g);
 }
 
+// A second conditional branch after one compare that was made for another
+// branch gets the compare again (only branches lie between them).
 void gen_branch(GenContext &g, IC *ic) {
   const char *cond = condition(g, ic);
+  if (!cond && g.cmp_ic) {
+    if (g.cmp_ic->code == TEST)
+      test_operand(g, g.cmp_ic, g.cmp_ic->q1, g.cmp_ic->optype, ic->code);
+    else
+      compare_for(g, g.cmp_ic, ic->code);
+    cond = condition(g, ic);
+  }
+  if (!cond) gen_fault(ic);
   if (strcmp(cond, "f") == 0) return;
   emit_jump(g, ic, cond, ic->optype);
 }

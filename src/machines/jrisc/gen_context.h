@@ -46,14 +46,12 @@ void read_target_facts(TargetFacts *t);
 bool gen_option_no_peephole();
 // Writes the section directive for a function's code (when it changes).
 void emit_function_section(FILE *f, Var *func);
-// The user error for floating-point arithmetic the back end cannot do.
-void float_not_supported(const IC *ic, const char *operation);
 
 // How the flags were left by the last TEST or COMPARE.
 enum class CondMode {
   sign,   // Z and N of a value or of an exact difference
   zero,   // an unsigned value: only Z matters
-  carry,  // an unsigned difference (or signed with flipped sign bits): Z, C
+  carry,  // an unsigned difference: Z, C
   only,   // made for one branch (cmp_branch, cmp_cond) and no other
 };
 
@@ -83,9 +81,10 @@ struct GenContext {
   CondMode cmp_mode = CondMode::sign;
   int cmp_branch = 0;            // branch code the compare was made for
   const char *cmp_cond = nullptr;  // its condition, when the tables do not give it
+  IC *cmp_ic = nullptr;          // that TEST or COMPARE while only branches follow it
   int start_label = 0;
-  bool has_calls = false;        // real calls (scratch registers die)
-  bool needs_r27 = false;        // any call, support routines included
+  bool has_calls = false;        // calls or inline bodies (scratch registers die)
+  bool needs_r27 = false;        // real calls, support routines included
   bool calls_allocvla = false;
   int64_t frame_weight = 0;
   int label_base = 0;            // label_counter at the start
@@ -97,6 +96,10 @@ struct GenContext {
   std::unordered_map<int, int> pad_label;  // label -> label before its padding
   std::vector<int> spilled;      // registers pushed on sp for this IC
 };
+
+// gen_target.cpp: the user error for floating-point arithmetic the back end
+// cannot do (written once, by the pass that writes the function).
+void float_not_supported(const GenContext &g, const IC *ic, const char *operation);
 
 // gen.cpp
 void emit(GenContext &g, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -37,8 +37,8 @@ static bool calls_named(const IC *ic, const char *name) {
 static void note_call(GenContext &g, const IC *ic) {
   g.max_call_args = std::max<int64_t>(g.max_call_args, ic->q2.value.vmax);
   if (is_va_start(ic)) return;
-  g.needs_r27 = true;
-  if (!is_inline_asm_call(ic)) g.has_calls = true;
+  g.has_calls = true;  // inline bodies too: they may change any scratch register
+  if (!is_inline_asm_call(ic)) g.needs_r27 = true;
   if (calls_named(ic, "__allocvla")) g.calls_allocvla = true;
 }
 

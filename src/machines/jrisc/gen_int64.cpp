@@ -308,12 +308,12 @@ static void wide_relation(GenContext &g, IC *ic, const Operand &a, const Operand
 }
 
 void gen_wide_compare(GenContext &g, IC *ic, int branch) {
-  if (is_float_code(ic->optype)) return float_not_supported(ic, "comparison");
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
   wide_relation(g, ic, ic->q1, ic->q2, ic->optype, branch);
 }
 
 void gen_wide_test(GenContext &g, IC *ic, int branch) {
-  if (is_float_code(ic->optype)) return float_not_supported(ic, "comparison");
+  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
   bool is_signed = !(ic->optype & UNSIGNED);
   if (is_signed && (branch == BLT || branch == BGE)) {
     load_wide(g, R28, R29, ic->q1, ic->optype);

@@ -43,7 +43,8 @@ void emit_function_section(FILE *f, Var *func) {
 }
 
 // Message 97 ("invalid types for operation <%s>") located at the IC's line.
-void float_not_supported(const IC *ic, const char *operation) {
+void float_not_supported(const GenContext &g, const IC *ic, const char *operation) {
+  if (g.measuring || !g.f) return;
   constexpr int kInvalidOperation = 97;
   std::string what = std::string("floating-point ") + operation;
   InputPosition saved = input_pos;

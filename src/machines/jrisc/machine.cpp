@@ -75,10 +75,12 @@ static void init_register_shapes() {
 }
 
 // The code generator's own registers, the stack and frame registers, and
-// the whole other bank are never allocated. A pair with a reserved half is
-// reserved too, so the allocator cannot hand out r24/r25 or r30/r31.
+// the whole other bank are never allocated. r29 is the second half of the
+// code generator's scratch pair r28/r29, so it cannot hold a value either.
+// A pair with a reserved half is reserved too, so the allocator cannot hand
+// out r24/r25 or r30/r31.
 static void init_reserved() {
-  const int fixed[] = {RETURN_ADDR_REG, ADDR_SCRATCH_REG, SCRATCH_REG, gpr(31),
+  const int fixed[] = {RETURN_ADDR_REG, ADDR_SCRATCH_REG, gpr(29), SCRATCH_REG, gpr(31),
                        PAIR_SCRATCH1, PAIR_SCRATCH2, target_opts.sp_reg, target_opts.fp_reg};
   for (int r : fixed) reg_availability[r] = 1;
   for (int r = FIRST_BANK1; r <= LAST_BANK1; r++) reg_availability[r] = 1;

@@ -24,6 +24,7 @@ Option cg_options[CG_OPTION_SLOTS] = {
     flag("no-delayed-popping"),
     number("workaround"),
     flag("hwmodu"),
+    flag("n-flag-compares"),  // signed order from the N flag alone (values never overflow)
 };
 
 const char *const cg_banner = "JRISC code generator for the Jaguar GPU and DSP";

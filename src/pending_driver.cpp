@@ -1,4 +1,0 @@
-// Temporary: replaced when driver lands.
-#include "tokens.h"
-
-void do_pragma(const char *) {}
