@@ -261,6 +261,18 @@ void release_arguments(const CallContext &cc) {
   }
 }
 
+// An operand lowered before its support call may sit in a register that an
+// argument of the call takes over: it waits in a variable instead.
+void park_operand(ExprNode *operand) {
+  Operand &o = operand->result_operand;
+  if (!is_temp_reg(o)) return;
+  Operand v{};
+  v.flags = VAROBJ | TEMPOBJ;
+  v.var = add_tmp_var(copy_type(operand->type));
+  gen_assign(o, v, operand->type);
+  o = v;
+}
+
 }  // namespace
 
 void lower_call(ExprNode *n) {
@@ -320,6 +332,7 @@ ExprNode *gen_support_call(const char *name, ExprNode *a, const Type *ta, ExprNo
   for (ExprNode *operand : {a, b}) {
     if (!operand) continue;
     ExprNode *arg = operand;
+    if (node_kind(operand) == LOWERED && !operand->left) park_operand(operand);
     if (node_kind(operand) != LOWERED) {
       arg = new_node(LOWERED, operand);
       arg->type = copy_type(operand->type);
