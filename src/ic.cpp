@@ -75,6 +75,7 @@ void lower_string(ExprNode *n) {
   Operand &o = n->result_operand;
   o.flags = VAROBJ;
   o.var = v;
+  o.value.vmax = const_as_int(n->value, MAX_INT);  // folded "abc" + 2
 }
 
 // Inside a function a compound literal is an automatic object initialized

@@ -180,9 +180,16 @@ Operand callee_operand(ExprNode *c) {
   }
   gen_ic(c, 0, 0);
   q = c->result_operand;
+  Type pointer{};
+  pointer.flags = POINTER;
+  if (is_function_type(c->type)) {  // (*p)(...): the function p points to
+    if (!(q.flags & DREFOBJ)) return q;  // (*f)(...) of a function f itself
+    q.flags &= ~DREFOBJ;
+    q.dtype = 0;
+  }
   if (!is_temp_reg(q) || (q.flags & DREFOBJ)) {
     Operand t = new_temp(POINTER);
-    gen_assign(q, t, c->type);
+    gen_assign(q, t, &pointer);
     q = t;
   }
   q.flags |= DREFOBJ;
