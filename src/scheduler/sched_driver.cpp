@@ -64,6 +64,8 @@ bool parse_arguments(int argc, char **argv, Options &opt) {
 bool sched_init(SchedRun &run) {
   run.setcc = 0;
   run.delay_slot_due = false;
+  run.late_pending.reset();
+  run.late_before_window.reset();
   run.window.clear();
   run.window.reserve(MAX_INS);
   return true;
@@ -129,18 +131,19 @@ bool schedule_file(SchedRun &run, std::FILE *in, std::FILE *out) {
   SchedInsn slot;
   bool ok = true;
   while (read_line(in, slot.text)) {
-    slot.flags = slot.label = slot.latency = slot.pipelines = 0;
-    slot.uses.reset();
-    slot.modifies.reset();
+    std::string text = std::move(slot.text);
+    slot = SchedInsn();  // a barrier's slot is read into again
+    slot.text = std::move(text);
     classify_line(run, slot);
     if (slot.is_barrier()) {
       if (run.debug & DEBUG_BARRIERS) std::fprintf(run.trace, "Barrier: %s", slot.text.c_str());
       ok = schedule_window(run, out) && ok;
+      track_late_writes(run, slot);
       std::fwrite(slot.text.data(), 1, slot.text.size(), out);
       continue;
     }
+    track_late_writes(run, slot);
     run.window.push_back(std::move(slot));
-    slot = SchedInsn();
     if (run.window.size() < MAX_INS) continue;
     if (run.debug & DEBUG_BARRIERS)
       std::fprintf(run.trace, "MAX_INS reached: %s", run.window.back().text.c_str());

@@ -100,6 +100,12 @@ struct Insn {
 
   void use(int r) { slot.uses.set(r); }
   void modify(int r) { slot.modifies.set(r); }
+  // Written without being read: the processor does not wait for an older
+  // load or div of the same register to finish first.
+  void overwrite(int r) {
+    modify(r);
+    slot.overwrites.set(r);
+  }
 };
 
 // Mnemonics that leave the flags alone; every other instruction, known or
@@ -187,8 +193,20 @@ bool parse_movei(Insn &in, Scanner sc) {
   Scanner after(rest.substr(comma + 1));
   int d = 0;
   if (!after.reg(d) || !after.end_of_operands()) return false;
-  in.modify(d);
+  in.overwrite(d);
+  in.slot.kind = InsnKind::movei;
   return true;
+}
+
+InsnKind reg_reg_kind(std::string_view m) {
+  if (m == "div") return InsnKind::div;
+  if (m == "move" || m == "moveta") return InsnKind::move;
+  return InsnKind::alu;
+}
+
+// Two-register instructions that do not read their destination.
+bool reads_destination(std::string_view m) {
+  return m != "move" && m != "mtoi" && m != "normi";
 }
 
 // "op rS,rD".
@@ -200,6 +218,8 @@ bool parse_reg_reg(Insn &in, Scanner sc) {
   in.use(s);
   if (m != "move") in.use(d);
   if (m != "cmp") in.modify(d);
+  if (!reads_destination(m) && s != d) in.overwrite(d);
+  in.slot.kind = reg_reg_kind(m);
   if (m == "move") {
     in.slot.latency = 2;
     return true;
@@ -220,7 +240,12 @@ bool parse_imm_reg(Insn &in, Scanner sc) {
   std::string_view m = in.mnemonic;
   in.use(d);
   if (m != "cmpq") in.modify(d);
-  if (m == "moveq") in.slot.latency = 2;
+  in.slot.kind = InsnKind::alu;
+  if (m == "moveq") {
+    in.overwrite(d);
+    in.slot.kind = InsnKind::move;
+    in.slot.latency = 2;
+  }
   if (m == "addqt" || m == "subqt") return true;
   if (m == "cmpq" || sets_cc(in)) in.modify(RES_CC);
   return true;
@@ -230,6 +255,7 @@ bool parse_imm_reg(Insn &in, Scanner sc) {
 struct Address {
   int base = 0;
   int index = -1;  // none
+  bool indexed = false;  // base plus a number or a register: the ALU adds first
   unsigned latency = 4;  // of an access through it
 };
 
@@ -238,6 +264,7 @@ bool parse_address(Scanner &sc, Address &a) {
   if (!sc.lit('(') || !sc.reg(a.base)) return false;
   if (sc.lit(')')) return true;
   if (!sc.lit('+')) return false;
+  a.indexed = true;
   a.latency = 6;
   if (sc.reg(a.index)) return sc.lit(')');
   return sc.number(n) && sc.lit(')');
@@ -258,6 +285,8 @@ bool parse_load(Insn &in, Scanner sc) {
   use_address(in, a);
   in.use(MEM);
   in.modify(d);
+  if (d != a.base && d != a.index) in.overwrite(d);
+  in.slot.kind = a.indexed ? InsnKind::load_indexed : InsnKind::load;
   return true;
 }
 
@@ -271,6 +300,7 @@ bool parse_store(Insn &in, Scanner sc) {
   in.use(v);
   in.modify(a.base);
   in.modify(MEM);
+  in.slot.kind = a.indexed ? InsnKind::store_indexed : InsnKind::store;
   return true;
 }
 
@@ -281,6 +311,7 @@ bool parse_one_reg(Insn &in, Scanner sc) {
   if (!sc.reg(d) || !sc.end_of_operands()) return false;
   in.use(d);
   in.modify(d);
+  in.slot.kind = InsnKind::alu;
   if (in.mnemonic == "test" || sets_cc(in)) in.modify(RES_CC);
   return true;
 }
@@ -312,6 +343,22 @@ bool parse_fixed_line(SchedInsn &slot, std::string_view mnemonic) {
   return false;
 }
 
+// Section directives decide where the code after them runs: the sections
+// named ".gpu..." and ".dsp..." lie in the cores' local RAM, every other one
+// in main memory.
+void note_section(SchedRun &run, std::string_view text) {
+  Scanner sc(text);
+  std::string_view directive, name;
+  if (!sc.word(directive)) return;
+  if (directive == ".text" || directive == ".data" || directive == ".bss") {
+    run.local_code = false;
+    return;
+  }
+  if (directive != ".section" || !sc.word(name)) return;
+  if (name[0] == '"') name.remove_prefix(1);
+  run.local_code = name.starts_with(".gpu") || name.starts_with(".dsp");
+}
+
 }  // namespace
 
 void parse_insn(SchedRun &run, SchedInsn &slot) {
@@ -341,4 +388,6 @@ void classify_line(SchedRun &run, SchedInsn &slot) {
     run.delay_slot_due = false;
   }
   if (slot.flags & SI_JUMP) run.delay_slot_due = true;
+  if (slot.flags & SI_NO_CODE) note_section(run, slot.text);
+  set_timing(slot, run.local_code);
 }

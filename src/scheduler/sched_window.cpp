@@ -2,8 +2,15 @@
 //
 // Contract: schedule_window writes every instruction of the window exactly
 // once, one per cycle, each only when mark_ready finds it ready, preferring
-// the longest latency and then the earliest in the window; it never inserts
-// or drops a line. The window is empty afterwards.
+// the one with the longest chain of ticks to the window's end and then the
+// earliest in the window; it never inserts or drops a line. The window is
+// empty afterwards.
+//
+// The chain decides rather than the instruction's own latency: a long
+// latency at the end of a short chain matters less than a chain of short
+// ones that everything else waits for. A written instruction holds back the
+// readers of what it wrote for as many cycles as the processor needs to
+// deliver it, counted in instructions issued meanwhile.
 #include "tarnsched.h"
 
 namespace {
@@ -16,7 +23,7 @@ void trace_cycle(const SchedRun &run, int cycle, const LatencyCounters &latency)
     if (latency[r] != 0) std::fprintf(run.trace, "latency[%d]=%u\n", r, latency[r]);
 }
 
-// The ready instruction of the longest latency, the earliest of equals.
+// The ready instruction of the longest chain, the earliest of equals.
 SchedInsn *choose(SchedRun &run) {
   SchedInsn *best = nullptr;
   for (SchedInsn &insn : run.window) {
@@ -25,7 +32,7 @@ SchedInsn *choose(SchedRun &run) {
       std::fputs("inst ready: ", run.trace);
       put_text(run.trace, insn.text);
     }
-    if (!best || insn.latency > best->latency) best = &insn;
+    if (!best || insn.priority > best->priority) best = &insn;
   }
   return best;
 }
@@ -44,6 +51,8 @@ void print_set(const SchedRun &run, const ResSet &set) {
 
 bool schedule_window(SchedRun &run, std::FILE *out) {
   if (run.debug & DEBUG_SINFO) print_sinfo(run);
+  order_late_writes(run.window);
+  compute_priorities(run.window);
   LatencyCounters latency{};
   size_t written = 0;
   for (int cycle = 1; written < run.window.size(); ++cycle) {
@@ -60,11 +69,12 @@ bool schedule_window(SchedRun &run, std::FILE *out) {
       chosen->flags |= SI_DONE;
       ++written;
       for (int r = 0; r < NUM_RES; ++r)
-        if (chosen->modifies[r]) latency[r] = chosen->latency;
+        if (chosen->modifies[r]) latency[r] = chosen->wait_cycles;
     }
     count_down(latency);
   }
   run.window.clear();
+  run.late_before_window = run.late_pending;
   return !std::ferror(out);
 }
 

@@ -2,84 +2,139 @@
 """Differential testing against the host: generates programs with csmith,
 compiles each with gcc -m32 and with tarn, runs ours on tarnsim and
 compares the printed checksums. Mismatches, our compile failures and our
-run failures are kept with their seed (in --keep) for reduction with
-creduce. Prints one summary line.
+run failures are kept with their seed (in --keep: the program, both
+outputs and the commands that reproduce it) for reduction with creduce.
+Programs that run too long on the host are skipped. Prints one summary
+line; the exit status is 1 when any seed neither agreed nor was skipped.
 
     run_csmith.py --tarn=build/src/tarn --tarnsim=build/tarnsim/tarnsim \
-        --first-seed=1 --count=200
+        --runtime=runtime --runtime=build/runtime/libc --first-seed=1 --count=200
 
 Needs the Debian packages csmith, libcsmith-dev and gcc-multilib.
 """
-import argparse, os, shutil, subprocess, sys, tempfile
+import argparse, concurrent.futures, os, shlex, shutil, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+# Without long long, 64-bit math, packed structs and type-punned union
+# reads the checksum does not depend on the host's width or byte order.
 CSMITH_OPTIONS = ["--no-longlong", "--no-math64", "--no-packed-struct",
                   "--no-union-read-type-sensitive", "--no-argc", "--no-bitfields",
                   "--math-notmp"]
+ORDER = ["agree", "mismatch", "compile-failure", "run-failure", "sim-step-limit", "skipped"]
+KEPT = ("mismatch", "compile-failure", "run-failure", "sim-step-limit")
+STEP_LIMIT_STATUS = 120
 
-def run(argv, timeout, cwd=None):
+def run(argv, timeout):
     try:
-        return subprocess.run(argv, capture_output=True, timeout=timeout, cwd=cwd)
+        return subprocess.run(argv, capture_output=True, timeout=timeout)
     except subprocess.TimeoutExpired:
         return None
 
-def one_seed(seed, a, work):
-    src = os.path.join(work, "prog.c")
-    if not run([a.csmith, "--seed", str(seed), "-o", src] + CSMITH_OPTIONS, 60):
+def text(r):
+    return r.stdout.decode("utf-8", "replace") + r.stderr.decode("utf-8", "replace")
+
+class Seed:
+    """One seed's commands, results and verdict."""
+    def __init__(self, seed, a, work):
+        self.seed, self.work = seed, work
+        self.src = os.path.join(work, "prog.c")
+        self.host = os.path.join(work, "host")
+        self.asm = os.path.join(work, "prog.s")
+        self.gen = [a.csmith, "--seed", str(seed), "-o", self.src] + CSMITH_OPTIONS
+        self.host_cc = [a.gcc, "-m32", "-w", "-O1", "-I" + a.csmith_include,
+                        "-DUSE_MATH_MACROS_NOTMP", self.src, "-o", self.host]
+        self.tarn = [a.tarn, "-quiet", "-I" + os.path.join(ROOT, "include"),
+                     "-I" + a.csmith_include, "-DUSE_MATH_MACROS_NOTMP"] + a.tarn_option + \
+                    ["-o=" + self.asm, self.src]
+        self.sim = [a.tarnsim] + ["-runtime=" + d for d in a.runtime] + a.tarnsim_option + \
+                   [self.asm]
+        self.want = self.got = b""
+
+def judge(s, a):
+    if not run(s.gen, 60):
         return "skipped", "csmith timed out"
-    host = os.path.join(work, "host")
-    r = run([a.gcc, "-m32", "-w", "-O1", "-I" + a.csmith_include, "-DUSE_MATH_MACROS_NOTMP",
-             src, "-o", host], 120)
+    r = run(s.host_cc, 120)
     if not r or r.returncode != 0:
         return "skipped", "host compiler failed"
-    want = run([host], a.host_timeout)
+    want = run([s.host], a.host_timeout)
     if not want or want.returncode != 0:
         return "skipped", "host run too slow or failed"
-    asm = os.path.join(work, "prog.s")
-    r = run([a.tarn, "-quiet", "-I" + os.path.join(ROOT, "include"), "-I" + a.csmith_include,
-             "-DUSE_MATH_MACROS_NOTMP"] + a.tarn_option + ["-o=" + asm, src], 300)
+    s.want = want.stdout
+    r = run(s.tarn, 300)
     if not r or r.returncode != 0:
-        return "compile-failure", r.stderr.decode("utf-8", "replace") if r else "tarn timed out"
-    sim = [a.tarnsim] + ["-runtime=" + d for d in a.runtime] + [asm]
-    got = run(sim, 600)
-    if not got or got.returncode != 0:
-        return "run-failure", got.stderr.decode("utf-8", "replace") if got else "tarnsim timed out"
+        return "compile-failure", text(r) if r else "tarn timed out"
+    got = run(s.sim, a.sim_timeout)
+    if not got:
+        return "run-failure", "tarnsim timed out"
+    s.got = got.stdout
+    if got.returncode == STEP_LIMIT_STATUS:
+        return "sim-step-limit", text(got)
+    if got.returncode != 0:
+        return "run-failure", "status %d\n%s" % (got.returncode, text(got))
     if got.stdout != want.stdout:
         return "mismatch", "host: %s\nours: %s" % (want.stdout.decode(), got.stdout.decode())
     return "agree", ""
+
+def keep(s, verdict, detail, a):
+    d = os.path.join(a.keep, "seed%d" % s.seed)
+    os.makedirs(d, exist_ok=True)
+    shutil.copy(s.src, d)
+    with open(os.path.join(d, verdict + ".txt"), "w") as f:
+        f.write(detail)
+    with open(os.path.join(d, "host.out"), "wb") as f:
+        f.write(s.want)
+    with open(os.path.join(d, "tarn.out"), "wb") as f:
+        f.write(s.got)
+    with open(os.path.join(d, "commands.sh"), "w") as f:
+        f.write("# run in this folder\n")
+        for argv in (s.host_cc, [s.host], s.tarn, s.sim):
+            line = " ".join(shlex.quote(x) for x in argv)
+            f.write(line.replace(s.work + "/", "./") + "\n")
+
+def one_seed(seed, a):
+    with tempfile.TemporaryDirectory() as work:
+        s = Seed(seed, a, work)
+        verdict, detail = judge(s, a)
+        if verdict in KEPT:
+            keep(s, verdict, detail, a)
+        return seed, verdict
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tarn", required=True)
     ap.add_argument("--tarnsim", required=True)
     ap.add_argument("--runtime", action="append", default=None,
-                    help="run-time library directory (default: runtime/)")
+                    help="run-time library directory, the compiled C parts included "
+                         "(default: runtime/ and build/runtime/libc)")
     ap.add_argument("--tarn-option", action="append", default=[], help="extra tarn option")
+    ap.add_argument("--tarnsim-option", action="append", default=[], help="extra tarnsim option")
     ap.add_argument("--csmith", default="csmith")
     ap.add_argument("--csmith-include", default="/usr/include/csmith")
     ap.add_argument("--gcc", default="gcc")
     ap.add_argument("--first-seed", type=int, default=1)
     ap.add_argument("--count", type=int, default=20)
-    ap.add_argument("--host-timeout", type=float, default=3.0)
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    ap.add_argument("--host-timeout", type=float, default=3.0,
+                    help="seconds; programs slower than this on the host are skipped")
+    ap.add_argument("--sim-timeout", type=float, default=600.0)
     ap.add_argument("--keep", default="csmith-failures")
     a = ap.parse_args()
-    a.runtime = a.runtime or [os.path.join(ROOT, "runtime")]
-    counts = {}
-    for seed in range(a.first_seed, a.first_seed + a.count):
-        with tempfile.TemporaryDirectory() as work:
-            verdict, detail = one_seed(seed, a, work)
-            counts[verdict] = counts.get(verdict, 0) + 1
-            if verdict in ("mismatch", "compile-failure", "run-failure"):
-                keep = os.path.join(a.keep, "seed%d" % seed)
-                os.makedirs(keep, exist_ok=True)
-                shutil.copy(os.path.join(work, "prog.c"), keep)
-                open(os.path.join(keep, verdict + ".txt"), "w").write(detail)
+    a.runtime = a.runtime or [os.path.join(ROOT, "runtime"),
+                              os.path.join(ROOT, "build", "runtime", "libc")]
+    for tool in (a.csmith, a.gcc):
+        if not shutil.which(tool):
+            sys.exit("run_csmith.py: %s not found" % tool)
+    counts = dict.fromkeys(ORDER, 0)
+    seeds = range(a.first_seed, a.first_seed + a.count)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
+        for seed, verdict in pool.map(lambda n: one_seed(n, a), seeds):
+            counts[verdict] += 1
+            if verdict in KEPT:
                 print("seed %d: %s" % (seed, verdict), flush=True)
-    order = ["agree", "mismatch", "compile-failure", "run-failure", "skipped"]
     print("csmith: %d seeds from %d: " % (a.count, a.first_seed) +
-          ", ".join("%d %s" % (counts.get(k, 0), k) for k in order))
-    sys.exit(0 if counts.get("agree", 0) + counts.get("skipped", 0) == a.count else 1)
+          ", ".join("%d %s" % (counts[k], k) for k in ORDER))
+    sys.exit(0 if counts["agree"] + counts["skipped"] == a.count else 1)
 
 if __name__ == "__main__":
     main()

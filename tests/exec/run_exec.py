@@ -7,15 +7,30 @@ Comment lines in the program set the details:
     // tarn: OPTIONS        extra compiler options
     // tarnsim: OPTIONS     extra simulator options
     // status: N            expected exit status (default 0)
+    // variant NAME: TARN-OPTIONS [| TARNSIM-OPTIONS]
+                            one more build of the same program, chosen with
+                            --variant=NAME (e.g. local-memory code); CMake
+                            registers a test for each variant
 """
 import argparse, os, re, shlex, subprocess, sys, tempfile
 
-def directives(source):
+def directives(source, variant):
     found = {"tarn": "", "tarnsim": "", "status": ""}
+    seen = False
+    def add(key, text):
+        found[key] = (found[key] + " " + text.strip()).strip()
     for line in open(source, encoding="utf-8"):
         m = re.match(r"\s*(?://|/\*)\s*(tarn|tarnsim|status):(.*?)(\*/)?\s*$", line)
         if m:
-            found[m.group(1)] = (found[m.group(1)] + " " + m.group(2).strip()).strip()
+            add(m.group(1), m.group(2))
+        m = re.match(r"\s*//\s*variant\s+([\w-]+):(.*)$", line)
+        if m and m.group(1) == variant:
+            seen = True
+            tarn, _, sim = m.group(2).partition("|")
+            add("tarn", tarn)
+            add("tarnsim", sim)
+    if variant and not seen:
+        sys.exit("%s: no variant %s" % (source, variant))
     return found
 
 def run(argv, what):
@@ -31,9 +46,10 @@ def main():
     ap.add_argument("--include", required=True)
     ap.add_argument("--runtime", action="append", default=[])
     ap.add_argument("--opt", help="optimization level given as -O=LEVEL")
+    ap.add_argument("--variant", help="build the program as its '// variant NAME:' line says")
     ap.add_argument("source")
     a = ap.parse_args()
-    d = directives(a.source)
+    d = directives(a.source, a.variant)
     stem = os.path.splitext(a.source)[0]
     with tempfile.TemporaryDirectory() as tmp:
         asm = os.path.join(tmp, os.path.basename(stem) + ".s")

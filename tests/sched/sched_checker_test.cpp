@@ -7,6 +7,12 @@
 //
 // The read and write sets below are taken from the instruction set, not from
 // the scheduler, so a wrong resource set in the parser shows up here too.
+//
+// Loads and div write their register late, and a later write of it that
+// reads nothing of it first is not held back by the processor: such a write
+// must not come closer to the load or div than it was, across fixed lines
+// too, and a load or div whose register nothing touches again must not move
+// closer to the end.
 #include <gtest/gtest.h>
 
 #include <bitset>
@@ -26,6 +32,7 @@ struct Line {
   bool pinned = false;  // must keep its place
   bool jump = false;
   Effects reads, writes;
+  int late = -1;  // the register a load or div writes
 };
 
 // How an instruction form touches its operands: 'a' and 'b' are the first and
@@ -34,20 +41,22 @@ struct Form {
   const char *pattern;  // A, B: registers; N: a small number; 14/15 fixed
   const char *reads;
   const char *writes;
+  bool late = false;  // its 'b' register is written late
 };
 
 const Form forms[] = {
     {"add rA,rB", "ab", "bf"},       {"sub rA,rB", "ab", "bf"},       {"and rA,rB", "ab", "bf"},
     {"xor rA,rB", "ab", "bf"},       {"imult rA,rB", "ab", "bf"},     {"sha rA,rB", "ab", "bf"},
     {"addc rA,rB", "abf", "bf"},     {"subc rA,rB", "abf", "bf"},     {"cmp rA,rB", "ab", "f"},
-    {"move rA,rB", "a", "b"},        {"div rA,rB", "ab", "b"},        {"addq N,rB", "b", "bf"},
+    {"move rA,rB", "a", "b"},        {"div rA,rB", "ab", "b", true},  {"addq N,rB", "b", "bf"},
     {"subq N,rB", "b", "bf"},        {"shlq N,rB", "b", "bf"},        {"btst N,rB", "b", "f"},
     {"cmpq N,rB", "b", "f"},         {"addqt N,rB", "b", "b"},        {"subqt N,rB", "b", "b"},
     {"moveq N,rB", "", "b"},         {"movei #lN,rB", "", "b"},       {"movei _sym,rB", "", "b"},
     {"neg rB", "b", "bf"},           {"not rB", "b", "bf"},           {"abs rB", "b", "bf"},
-    {"load (rA),rB", "am", "b"},     {"loadb (rA),rB", "am", "b"},    {"load (r14+N),rB", "m", "b"},
-    {"load (r15+rA),rB", "am", "b"}, {"store rA,(rB)", "ab", "m"},    {"storew rA,(rB)", "ab", "m"},
-    {"store rA,(r14+N)", "a", "m"}, {"store rA,(r15+rB)", "ab", "m"},
+    {"load (rA),rB", "am", "b", true},     {"loadb (rA),rB", "am", "b", true},
+    {"load (r14+N),rB", "m", "b", true},   {"load (r15+rA),rB", "am", "b", true},
+    {"store rA,(rB)", "ab", "m"},          {"storew rA,(rB)", "ab", "m"},
+    {"store rA,(r14+N)", "a", "m"},        {"store rA,(r15+rB)", "ab", "m"},
 };
 
 // Lines that must stay where they are; "J" marks a jump.
@@ -72,6 +81,7 @@ class Generator {
     mark(l.writes, f.writes, a, b);
     if (std::string(f.pattern).find("r14") != std::string::npos) l.reads.set(14);
     if (std::string(f.pattern).find("r15") != std::string::npos) l.reads.set(15);
+    if (f.late) l.late = b;
     return l;
   }
 
@@ -150,6 +160,22 @@ std::vector<int> segments(const std::vector<const Line *> &order) {
   return seg;
 }
 
+// For the load or div at input position i: the next line that reads or
+// writes its register, wherever it is; a fixed line of the checker's own
+// reads and writes nothing.
+void check_late_write(const std::vector<Line> &file, const std::vector<int> &pos, size_t i) {
+  int r = file[i].late;
+  size_t j = i + 1;
+  while (j < file.size() && !file[j].reads[r] && !file[j].writes[r]) ++j;
+  if (j == file.size()) {
+    ASSERT_LE(pos[i], int(i)) << "\"" << file[i].text << "\" moved closer to the end";
+    return;
+  }
+  if (file[j].reads[r]) return;  // the reader waits for the result
+  ASSERT_GE(pos[j] - pos[i], int(j - i))
+      << "\"" << file[j].text << "\" came closer to \"" << file[i].text << "\"";
+}
+
 void check_schedule(const std::vector<Line> &file) {
   std::string input;
   std::map<std::string, int> index;
@@ -179,6 +205,14 @@ void check_schedule(const std::vector<Line> &file) {
       if (!ordered(file[i], file[j])) continue;
       ASSERT_LT(pos[i], pos[j]) << "\"" << file[j].text << "\" overtook \"" << file[i].text
                                 << "\":\n" << input << "---\n" << output;
+    }
+  }
+  for (size_t i = 0; i < file.size(); ++i) {
+    if (file[i].late < 0) continue;
+    check_late_write(file, pos, i);
+    if (testing::Test::HasFatalFailure()) {
+      ADD_FAILURE() << input << "---\n" << output;
+      return;
     }
   }
 }

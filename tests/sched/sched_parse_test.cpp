@@ -85,6 +85,24 @@ TEST(SchedParse, MovableInstructions) {
   }
 }
 
+// Registers written without being read: the processor does not wait for an
+// older load or div of them before such a write.
+TEST(SchedParse, OverwrittenRegisters) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"\tmove\tr1,r2\n", "2"},       {"\tmove\tr2,r2\n", ""},
+      {"\tmoveq\t3,r1\n", "1"},       {"\tmovei\tl5,r3\n", "3"},
+      {"\tmtoi\tr1,r2\n", "2"},       {"\tnormi\tr1,r2\n", "2"},
+      {"\tload\t(r1),r2\n", "2"},     {"\tload\t(r2),r2\n", ""},
+      {"\tload\t(r14+r2),r2\n", ""},  {"\tadd\tr1,r2\n", ""},
+      {"\tdiv\tr1,r2\n", ""},         {"\taddq\t1,r2\n", ""},
+      {"\tstore\tr1,(r2)\n", ""},
+  };
+  for (const auto &[line, regs] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(parse(line).overwrites, res(regs));
+  }
+}
+
 // Lines that no instruction may cross, including instructions the resource
 // sets cannot describe and operand texts that are not read completely.
 const char *const barrier_cases[] = {

@@ -79,15 +79,95 @@ const OrderCase order_cases[] = {
             "# barrier"}),
      lines({"\tload\t(r1),r5", "\tadd\tr5,r6", "\tmove\tpc,r27", "\tjump\t(r30)", "\taddq\t6,r27",
             "# barrier"})},
+    // The load's 9 ticks lead; then the addq's 2 beat the movei's 1.
     {"nothing moves across move pc",
      lines({"\tmove\tpc,r27", "\tmovei\t_f,r30", "\tload\t(r1),r2", "\taddq\t10,r27", "\tjump\t(r30)",
             "\tnop", "\tnop"}),
-     lines({"\tmove\tpc,r27", "\tload\t(r1),r2", "\tmovei\t_f,r30", "\taddq\t10,r27", "\tjump\t(r30)",
+     lines({"\tmove\tpc,r27", "\tload\t(r1),r2", "\taddq\t10,r27", "\tmovei\t_f,r30", "\tjump\t(r30)",
             "\tnop", "\tnop"})},
     {"a last line without a newline stays last",
      std::string("\tadd\tr3,r4\n\tload\t(r1),r2"), std::string("\tadd\tr3,r4\n\tload\t(r1),r2")},
     {"an empty file gives an empty file", "", ""},
 };
+
+// Chains in ticks, code in main memory: a load delivers after 9, an ALU
+// result after 2, a move's after 1, a store's result counts 1.
+const OrderCase priority_cases[] = {
+    // moveq 1+12, add r3,r4 2+10, ... add r8,r9 2; the load 9 plus 1 for
+    // the store that reads it. The load is written once it heads the longest
+    // chain left, and before the equal add r4,r5 as the earlier line.
+    {"the head of the longest chain goes first, not the longest latency",
+     lines({"\tload\t(r1),r2", "\tmoveq\t1,r3", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tadd\tr5,r6",
+            "\tadd\tr6,r7", "\tadd\tr7,r8", "\tadd\tr8,r9", "\tstore\tr2,(r10)"}),
+     lines({"\tmoveq\t1,r3", "\tadd\tr3,r4", "\tload\t(r1),r2", "\tadd\tr4,r5", "\tadd\tr5,r6",
+            "\tadd\tr6,r7", "\tadd\tr7,r8", "\tadd\tr8,r9", "\tstore\tr2,(r10)"})},
+    // The quotient takes 18 ticks, 5 instructions from main memory; the
+    // moves before it in the file fill part of the wait.
+    {"div is started first and its wait filled",
+     lines({"\tmove\tr1,r2", "\tmove\tr2,r3", "\tdiv\tr4,r5", "\tmove\tr5,r6"}),
+     lines({"\tdiv\tr4,r5", "\tmove\tr1,r2", "\tmove\tr2,r3", "\tmove\tr5,r6"})},
+    // From main memory the fetch of the next instruction covers an ALU
+    // result; in local RAM the reader waits a cycle, which the moveq fills.
+    // ".text" switches back to main memory.
+    {"code in local RAM fills the wait for an ALU result",
+     lines({"\t.section\t\".gpu\",\"acrwx\"", "\tadd\tr1,r2", "\tadd\tr2,r3", "\tmoveq\t5,r9", "\t.text",
+            "\tadd\tr1,r2", "\tadd\tr2,r3", "\tmoveq\t5,r9"}),
+     lines({"\t.section\t\".gpu\",\"acrwx\"", "\tadd\tr1,r2", "\tmoveq\t5,r9", "\tadd\tr2,r3", "\t.text",
+            "\tadd\tr1,r2", "\tadd\tr2,r3", "\tmoveq\t5,r9"})},
+    {"a section in DSP RAM is local too",
+     lines({"\t.section\t.dsp", "\tadd\tr1,r2", "\tadd\tr2,r3", "\tmoveq\t5,r9"}),
+     lines({"\t.section\t.dsp", "\tadd\tr1,r2", "\tmoveq\t5,r9", "\tadd\tr2,r3"})},
+};
+
+// A load or div result lands late and the processor does not hold back a
+// plain write of the same register: such a write must not come closer to
+// it than in the input.
+const OrderCase late_write_cases[] = {
+    // Unmended: load, move (its chain to the second load is 10), load,
+    // add, add: the first load's result would land on the moved value and
+    // the second load would read from the wrong address.
+    {"a move into a loaded register keeps its distance",
+     lines({"\tload\t(r1),r2", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tmove\tr6,r2", "\tload\t(r2),r7"}),
+     lines({"\tload\t(r1),r2", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tmove\tr6,r2", "\tload\t(r2),r7"})},
+    {"a move over a quotient keeps its distance",
+     lines({"\tdiv\tr1,r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"}),
+     lines({"\tdiv\tr1,r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"})},
+    // Unmended, the move would be written first in its window.
+    {"a write after a label keeps its distance to a load before it",
+     lines({"\tload\t(r1),r2", "l1:", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tmove\tr6,r2", "\tload\t(r2),r7"}),
+     lines({"\tload\t(r1),r2", "l1:", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tmove\tr6,r2", "\tload\t(r2),r7"})},
+    {"a write after a delay slot keeps its distance to the load in it",
+     lines({"\tjr\tnz,l1", "\tload\t(r1),r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"}),
+     lines({"\tjr\tnz,l1", "\tload\t(r1),r2", "\tadd\tr3,r4", "\tmove\tr6,r2", "\tload\t(r2),r7"})},
+    // A reader waits for the result, so the write after it may move up.
+    {"a write after a reader of the loaded register is free",
+     lines({"\tload\t(r1),r2", "\tadd\tr2,r4", "\tadd\tr4,r5", "\tadd\tr5,r8", "\tmove\tr6,r9",
+            "\tload\t(r9),r7"}),
+     lines({"\tload\t(r1),r2", "\tmove\tr6,r9", "\tload\t(r9),r7", "\tadd\tr2,r4", "\tadd\tr4,r5",
+            "\tadd\tr5,r8"})},
+    // Unread in its window, the loaded register may be overwritten right
+    // after the window: the load stays ahead of everything after it, where
+    // unmended it would sink below the first three links of the chain.
+    {"a load unread in its window does not sink",
+     lines({"\tload\t(r1),r2", "\tmoveq\t1,r3", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tadd\tr5,r6",
+            "\tadd\tr6,r7", "\tadd\tr7,r8", "\tadd\tr8,r9", "l1:", "\tmoveq\t0,r2"}),
+     lines({"\tload\t(r1),r2", "\tmoveq\t1,r3", "\tadd\tr3,r4", "\tadd\tr4,r5", "\tadd\tr5,r6",
+            "\tadd\tr6,r7", "\tadd\tr7,r8", "\tadd\tr8,r9", "l1:", "\tmoveq\t0,r2"})},
+};
+
+TEST(SchedOrder, CriticalPathPriority) {
+  for (const OrderCase &c : priority_cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(schedule_text(c.input), c.expected);
+  }
+}
+
+TEST(SchedOrder, LateResultsAreNotOverwritten) {
+  for (const OrderCase &c : late_write_cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(schedule_text(c.input), c.expected);
+  }
+}
 
 TEST(SchedOrder, EdgeCases) {
   for (const OrderCase &c : order_cases) {
@@ -96,9 +176,10 @@ TEST(SchedOrder, EdgeCases) {
   }
 }
 
-// 127 addqt on one register form a chain; an independent load behind them
-// is written first while it shares their window, and stays last once the
-// window is full.
+// 127 addqt on one register form a chain of 2 ticks per link; an independent
+// load behind them (9 ticks from main memory) overtakes the links whose
+// chain is shorter than that, the last four, while it shares their window,
+// and stays last once the window is full.
 std::string chain_then_load(int chain) {
   std::string s;
   for (int k = 1; k <= chain; ++k) s += "\taddqt\t1,r1 ;" + std::to_string(k) + "\n";
@@ -107,7 +188,9 @@ std::string chain_then_load(int chain) {
 
 TEST(SchedOrder, WindowHoldsAtMost128Instructions) {
   const std::string load = "\tload\t(r2),r3\n";
-  EXPECT_EQ(schedule_text(chain_then_load(127) + load), load + chain_then_load(127));
+  std::string tail;
+  for (int k = 124; k <= 127; ++k) tail += "\taddqt\t1,r1 ;" + std::to_string(k) + "\n";
+  EXPECT_EQ(schedule_text(chain_then_load(127) + load), chain_then_load(123) + load + tail);
   EXPECT_EQ(schedule_text(chain_then_load(128) + load), chain_then_load(128) + load);
 }
 
