@@ -305,7 +305,8 @@ bool is_candidate(const Var *v) {
   if (whole_program && !(v->flags & VAR_REFERENCED)) return false;
   if (v->storage_class == EXTERN)
     return v->flags & (EXTERN_USED | VAR_DEFINED | VAR_TENTATIVE);
-  if (v->storage_class == STATIC) return v->nesting == 0 || (v->flags & (VAR_READ | VAR_WRITTEN));
+  // A static local only a static initializer points to is used as well.
+  if (v->storage_class == STATIC) return v->nesting == 0 || (v->flags & EXTERN_USED);
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "declaration.h"
 #include "declaration_data.h"
+#include "ic.h"
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
@@ -232,6 +233,7 @@ void initialization(Var *v, bool found, bool explicit_extern) {
     v->type->size = clist_highest_index(list) + 1;
     if (automatic) grow_frame(v);
   }
+  if (automatic && nesting_level > 0) init_local(v);
   if (dontkeep_initialized_data) gen_initialized_now(v);
 }
 

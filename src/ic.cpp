@@ -75,14 +75,28 @@ void lower_string(ExprNode *n) {
   Operand &o = n->result_operand;
   o.flags = VAROBJ;
   o.var = v;
+  o.value.vmax = const_as_int(n->value, MAX_INT);  // folded "abc" + 2
 }
 
+// Inside a function a compound literal is an automatic object initialized
+// each time it is evaluated; a constant one of const type, and every one at
+// file scope, is a static object. The node keeps its list, so it can be
+// lowered again.
 void lower_compound_literal(ExprNode *n) {
-  Type *t = copy_type(n->type);
-  t->flags |= CONST;
-  Var *v = add_var(empty_string, t, STATIC, n->chars);
-  n->chars = nullptr;
-  v->flags |= VAR_DEFINED;
+  bool all_constant = const_int_bits(&n->value, INT) != 0;
+  bool is_static = nesting_level == 0 || check_mode.constant_initializer ||
+                   (all_constant && is_const_type(n->type));
+  Var *v = n->var;
+  if (!v && is_static) {
+    v = add_var(empty_string, copy_type(n->type), STATIC, n->chars);
+    n->chars = nullptr;
+    v->flags |= VAR_DEFINED;
+    n->var = v;
+  } else if (!v) {
+    v = add_var(empty_string, copy_type(n->type), AUTO, nullptr);
+    v->flags |= VAR_DEFINED;
+    init_automatic(v, n->chars);
+  }
   Operand &o = n->result_operand;
   o.flags = VAROBJ;
   o.var = v;

@@ -25,6 +25,12 @@ void gen_bool_value(Operand *result, int sense, int label1, int label2);
 ExprNode *gen_support_call(const char *name, ExprNode *a, const Type *ta, ExprNode *b,
                            const Type *tb);
 
+// Generates the initialization code of automatic variable `v` from its
+// initializer list, right after its declaration.
+void init_local(Var *v);
+// The same from the list `init` (a compound literal's, which its node keeps).
+void init_automatic(Var *v, const ConstList *init);
+
 // A new label number from label_counter.
 int new_label();
 // Appends a LABEL (loop-marked with `flags` LOOPMARK) or a branch.

@@ -65,6 +65,15 @@ Operand store_field(const Field &f, const Operand &c, const Operand &value) {
 
 }  // namespace
 
+Operand bitfield_insert(const Operand &container, int type, int bits, int offset, int width,
+                        const Operand &value) {
+  Field f{nullptr, type, bits, offset, width};
+  pin_temp(container);
+  Operand r = store_field(f, container, value);
+  unpin_temp(container);
+  return r;
+}
+
 Operand bitfield_read(ExprNode *n) {
   Field f = field_of(n);
   gen_ic(f.container, 0, 0);

@@ -66,7 +66,9 @@ void plan_arguments(CallContext &cc, ExprNode *call) {
     p.arg = a->arg;
     const StructMember *m = i < params ? &d->members[i] : nullptr;
     p.pass = passing_type(m ? m->type : nullptr, a->arg->type);
-    int r = m && m->reg ? m->reg : arg_reg(&state, p.pass, variadic && i >= params, cc.fn);
+    // A prototype's parameters got their registers with its declarator
+    // (0: the stack); the other arguments follow the target's rule.
+    int r = m ? m->reg : arg_reg(&state, p.pass, variadic && i >= params, cc.fn);
     p.slot = r < 0;
     p.reg = r < 0 ? -r : r;
     cc.plan.push_back(p);
@@ -178,9 +180,16 @@ Operand callee_operand(ExprNode *c) {
   }
   gen_ic(c, 0, 0);
   q = c->result_operand;
+  Type pointer{};
+  pointer.flags = POINTER;
+  if (is_function_type(c->type)) {  // (*p)(...): the function p points to
+    if (!(q.flags & DREFOBJ)) return q;  // (*f)(...) of a function f itself
+    q.flags &= ~DREFOBJ;
+    q.dtype = 0;
+  }
   if (!is_temp_reg(q) || (q.flags & DREFOBJ)) {
     Operand t = new_temp(POINTER);
-    gen_assign(q, t, c->type);
+    gen_assign(q, t, &pointer);
     q = t;
   }
   q.flags |= DREFOBJ;
@@ -259,6 +268,18 @@ void release_arguments(const CallContext &cc) {
   }
 }
 
+// An operand lowered before its support call may sit in a register that an
+// argument of the call takes over: it waits in a variable instead.
+void park_operand(ExprNode *operand) {
+  Operand &o = operand->result_operand;
+  if (!is_temp_reg(o)) return;
+  Operand v{};
+  v.flags = VAROBJ | TEMPOBJ;
+  v.var = add_tmp_var(copy_type(operand->type));
+  gen_assign(o, v, operand->type);
+  o = v;
+}
+
 }  // namespace
 
 void lower_call(ExprNode *n) {
@@ -318,6 +339,7 @@ ExprNode *gen_support_call(const char *name, ExprNode *a, const Type *ta, ExprNo
   for (ExprNode *operand : {a, b}) {
     if (!operand) continue;
     ExprNode *arg = operand;
+    if (node_kind(operand) == LOWERED && !operand->left) park_operand(operand);
     if (node_kind(operand) != LOWERED) {
       arg = new_node(LOWERED, operand);
       arg->type = copy_type(operand->type);

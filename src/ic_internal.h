@@ -36,6 +36,11 @@ Operand bitfield_read(ExprNode *n);
 // Stores `value` (of the field's type) into the BITFIELD node `field`.
 Operand bitfield_store(ExprNode *field, const Operand &value);
 Operand bitfield_compound(ExprNode *n);
+// Inserts `value` into a field of `width` bits at `offset` (from the top)
+// of the container operand of IC type `type` and `bits` bits; returns the
+// masked value (a temporary the caller frees).
+Operand bitfield_insert(const Operand &container, int type, int bits, int offset, int width,
+                        const Operand &value);
 Operand bitfield_incdec(ExprNode *n);
 
 // Forgets the string literals of the previous function.

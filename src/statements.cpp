@@ -250,6 +250,15 @@ bool address_of_auto(const ExprNode *e) {
          (o->var->storage_class == AUTO || o->var->storage_class == REGISTER);
 }
 
+// A function designator (or an array) returned decays to its address.
+ExprNode *decayed(ExprNode *e) {
+  int c = e->type ? e->type->flags & NQ : 0;
+  if (c != FUNCTION && c != ARRAY) return e;
+  ExprNode *addr = new_node(c == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
+  addr->type = new_type(POINTER, copy_type(c == ARRAY ? e->type->next : e->type));
+  return addr;
+}
+
 void return_value(ExprNode *e) {
   const Type *rt = stmt.return_type;
   if (address_of_auto(e)) report(224);
@@ -285,6 +294,7 @@ void return_statement() {
       report((e->type->flags & NQ) == VOID ? 225 : 155);
       lower_side_effects(e);
     } else if (e) {
+      e = decayed(e);
       return_value(e);
     }
     if (e) free_expression(e);

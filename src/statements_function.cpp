@@ -36,6 +36,14 @@ Var *hidden_result_parameter(const Type *fn, ArgRegState &state) {
   return v;
 }
 
+// The type an unprototyped call passes for a parameter of type `t`.
+Type *promoted_parameter_type(const Type *t) {
+  int c = t->flags & NQ;
+  if (c == FLOAT) return new_type(DOUBLE);
+  if (is_integer_code(t->flags) || c == ENUM || c == BOOL) return new_type(promote(t->flags) & NU);
+  return copy_type(t);
+}
+
 void create_parameters(Type *fn, bool old_style, ArgRegState &state) {
   StructDecl *d = fn->members;
   for (int i = 0; d && i < d->count; i++) {
@@ -45,7 +53,13 @@ void create_parameters(Type *fn, bool old_style, ArgRegState &state) {
       m.type = new_type(INT);
     }
     if ((m.type->flags & NQ) == VOID) continue;
-    if (!m.reg) m.reg = arg_reg(&state, m.type, false, fn);
+    // A prototype got its registers with its declarator (0: the stack);
+    // the parameters of an old-style definition arrive promoted.
+    if (old_style && !m.reg) {
+      Type *passed = promoted_parameter_type(m.type);
+      m.reg = arg_reg(&state, passed, false, fn);
+      freetyp(passed);
+    }
     if (!m.name || !*m.name) {
       report(365);
       continue;
