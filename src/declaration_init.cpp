@@ -175,47 +175,120 @@ int64_t member_index(const Type *t, const char *name) {
   return -1;
 }
 
-// designator := '[' constant-expression ']' | '.' identifier
-bool designator(const Type *t, int64_t &index) {
-  if (code(t) == ARRAY && accept(TK_LBRACKET)) {
-    ExprNode *e = conditional_expression();
-    int64_t v = 0;
-    bool ok = type_expression(e, nullptr);
-    if (ok && e->sidefx) report(60);
-    if (!ok || !integer_constant(e, v)) report(19);
-    free_expression(e);
-    expect(TK_RBRACKET, 62);
-    if (v < 0 || (t->size > 0 && v >= t->size)) {
-      report(354);
-      v = 0;
+// Skips the rest of a broken brace list up to and including its '}',
+// passing over nested brackets; stops before a ';' outside them.
+void skip_rest_of_list() {
+  int depth = 0;
+  while (!at_end()) {
+    int k = tk();
+    if (depth == 0 && k == TK_SEMICOLON) return;
+    if (depth == 0 && k == TK_RBRACE) {
+      advance();
+      return;
     }
-    index = v;
-    return true;
-  }
-  if (code(t) != ARRAY && accept(TK_DOT)) {
-    if (tk() != TK_NAME) {
-      report(53);
-      return true;
-    }
-    index = member_index(t, tk_text());
-    if (index < 0) {
-      report(23, tk_text());
-      index = 0;
-    }
+    if (k == TK_LBRACE || k == TK_LPAREN || k == TK_LBRACKET) depth++;
+    if ((k == TK_RBRACE || k == TK_RPAREN || k == TK_RBRACKET) && depth > 0) depth--;
     advance();
-    return true;
   }
-  return false;
 }
 
-void element(const Type *t, ElementList &list, int64_t index, InitContext &c, int depth) {
+// The '}' of a list; excess elements before it are reported once and skipped.
+void close_list() {
+  if (accept(TK_RBRACE)) return;
+  report(128);
+  skip_rest_of_list();
+}
+
+// An initializer that has no object to go to: parsed over and dropped.
+void skip_initializer() {
+  if (accept(TK_LBRACE)) {
+    skip_rest_of_list();
+    return;
+  }
+  free_expression(assignment_expression());
+}
+
+void empty_list() {
+  if (c99) report(360);  // fatal
+  report(45);
+}
+
+bool starts_designator() { return c99 && (tk() == TK_LBRACKET || tk() == TK_DOT); }
+
+// '[' constant-expression ']': the index in array `t`, or -1 when `t` is
+// no array. Messages are left out for a chain that already failed.
+int64_t index_designator(const Type *t, bool quiet) {
+  advance();  // '['
+  ExprNode *e = conditional_expression();
+  int64_t v = 0;
+  bool ok = type_expression(e, nullptr);
+  if (ok && e->sidefx && !quiet) report(60);
+  if ((!ok || !integer_constant(e, v)) && !quiet) report(19);
+  free_expression(e);
+  expect(TK_RBRACKET, 62);
+  if (quiet) return -1;
+  if (!t || code(t) != ARRAY) {
+    report(354);
+    return -1;
+  }
+  if (v < 0 || (t->size > 0 && v >= t->size)) {
+    report(354);
+    v = 0;
+  }
+  return v;
+}
+
+// '.' identifier: the member number in struct or union `t`, or -1.
+int64_t member_designator(const Type *t, bool quiet) {
+  advance();  // '.'
+  if (tk() != TK_NAME) {
+    if (!quiet) report(53);
+    return -1;
+  }
+  std::string name = tk_text();
+  advance();
+  bool has_members = t && (code(t) == STRUCT || code(t) == UNION);
+  int64_t index = has_members ? member_index(t, name.c_str()) : -1;
+  if (index < 0 && !quiet) report(23, name.c_str());
+  return index;
+}
+
+// designator := '[' constant-expression ']' | '.' identifier
+int64_t designator(const Type *t, bool quiet = false) {
+  return tk() == TK_LBRACKET ? index_designator(t, quiet) : member_designator(t, quiet);
+}
+
+// The rest of a chain that designates nothing, and its initializer.
+void drop_designation() {
+  while (starts_designator()) designator(nullptr, true);
+  if (!accept(TK_ASSIGN)) report(355);
+  skip_initializer();
+}
+
+// A struct's flexible array member takes no initializer.
+bool flexible_member(const Type *t, int64_t index) {
+  if (code(t) != STRUCT) return false;
   const Type *et = element_type(t, index);
-  ConstList *sub = initializer(et, c, depth + 1);
-  if (code(t) == UNION) {  // a union holds one member: a new one replaces it
+  return et && code(et) == ARRAY && et->size == 0;
+}
+
+// The entry of element `index`; in a union it replaces another member's.
+ConstList *entry(const Type *t, ElementList &list, int64_t index) {
+  if (code(t) == UNION && list.first && list.first->index != index) {
     free_clist(list.first);
     list = ElementList{};
   }
-  ConstList *e = find_element(list, index);
+  return find_element(list, index);
+}
+
+void element(const Type *t, ElementList &list, int64_t index, InitContext &c, int depth) {
+  if (flexible_member(t, index)) {
+    report(359);
+    skip_initializer();
+    return;
+  }
+  ConstList *sub = initializer(element_type(t, index), c, depth + 1);
+  ConstList *e = entry(t, list, index);
   free_clist(e->sub);
   e->sub = sub;
 }
@@ -229,31 +302,94 @@ int64_t next_index(const Type *t, int64_t index) {
 
 bool full(const Type *t, int64_t index) { return element_type(t, index) == nullptr; }
 
+// True when the ',' under the cursor leads to another element of the same
+// (elided) list: not to the '}' or to a designator of the enclosing list.
+bool element_follows() {
+  if (tk() != TK_COMMA) return false;
+  int after = peek_next_kind();
+  return after != TK_RBRACE && !(c99 && (after == TK_LBRACKET || after == TK_DOT));
+}
+
+// Elements without designators after a chain continue inside the
+// designated aggregate, after element `index`, until it is full.
+void continue_elements(const Type *t, ElementList &list, int64_t index, InitContext &c,
+                       int depth) {
+  for (int64_t next = next_index(t, index); !full(t, next) && element_follows();
+       next = next_index(t, next)) {
+    advance();  // ','
+    element(t, list, next, c, depth);
+  }
+}
+
+// A list held by an element, to be extended in place.
+ElementList adopt(ConstList *&sub) {
+  ElementList l;
+  if (sub && (sub->tree || sub->index < 0)) {  // a leaf: a new list replaces it
+    free_clist(sub);
+    sub = nullptr;
+  }
+  l.first = l.last = sub;
+  while (l.last && l.last->next) l.last = l.last->next;
+  return l;
+}
+
+// designation := designator { designator } '='
+// The first designator chose element `index` of `t`; this parses the rest
+// of the chain, the initializer it leads to, and the elements that follow
+// inside the aggregates the chain went through.
+void designated_element(const Type *t, ElementList &list, int64_t index, InitContext &c,
+                        int depth) {
+  if (!starts_designator()) {
+    if (!accept(TK_ASSIGN)) report(355);
+    element(t, list, index, c, depth);
+    return;
+  }
+  const Type *et = element_type(t, index);
+  if (flexible_member(t, index)) {
+    report(359);
+    drop_designation();
+    return;
+  }
+  if (!is_aggregate(et)) {
+    designator(nullptr);  // reports that it designates nothing
+    drop_designation();
+    return;
+  }
+  ConstList *e = entry(t, list, index);
+  ElementList sub = adopt(e->sub);
+  int64_t inner = designator(et);
+  if (inner < 0) {
+    drop_designation();
+  } else {
+    designated_element(et, sub, inner, c, depth + 1);
+    continue_elements(et, sub, inner, c, depth + 1);
+  }
+  e->sub = sub.first;
+}
+
 // braced-list := '{' [ [ designation ] initializer { ',' [ designation ] initializer } [ ',' ] ] '}'
 ConstList *braced_list(const Type *t, InitContext &c, int depth) {
   advance();  // '{'
   ElementList list;
-  if (tk() == TK_RBRACE) {
-    if (c99) report(360);  // fatal
-    report(45);
-  }
-  int64_t index = next_index(t, -1);
+  if (tk() == TK_RBRACE) empty_list();
+  int64_t next = next_index(t, -1);
   while (tk() != TK_RBRACE && !at_end()) {
-    if (c99 && designator(t, index)) {
-      while (designator(t, index)) {
+    if (starts_designator()) {
+      int64_t index = designator(t);
+      if (index < 0) {
+        drop_designation();
+      } else {
+        designated_element(t, list, index, c, depth);
+        next = next_index(t, index);
       }
-      if (!accept(TK_ASSIGN)) report(355);
+    } else {
+      if (full(t, next)) break;
+      element(t, list, next, c, depth);
+      next = next_index(t, next);
     }
-    if (full(t, index)) break;
-    element(t, list, index, c, depth);
-    index = next_index(t, index);
     if (!accept(TK_COMMA)) break;
   }
-  if (!accept(TK_RBRACE)) {
-    report(128);
-    while (!at_end() && tk() != TK_RBRACE && tk() != TK_SEMICOLON) advance();
-    accept(TK_RBRACE);
-  }
+  close_list();
   return list.first;
 }
 
@@ -262,15 +398,24 @@ ConstList *elided_list(const Type *t, InitContext &c, int depth) {
   if (depth == 0 && !c99) report(157);
   ElementList list;
   int64_t index = next_index(t, -1);
-  while (!full(t, index) && tk() != TK_RBRACE && !at_end()) {
-    element(t, list, index, c, depth);
-    index = next_index(t, index);
-    if (full(t, index) || tk() != TK_COMMA) break;
-    int after = peek_next_kind();
-    if (after == TK_RBRACE) break;
-    advance();
-  }
+  if (full(t, index) || tk() == TK_RBRACE || at_end()) return nullptr;
+  element(t, list, index, c, depth);
+  continue_elements(t, list, index, c, depth);
   return list.first;
+}
+
+// A scalar in braces (any number of them, as the braces of an aggregate
+// might have been).
+ConstList *braced_scalar(const Type *t, InitContext &c) {
+  int braces = 0;
+  while (accept(TK_LBRACE)) braces++;
+  if (tk() == TK_RBRACE) empty_list();
+  ConstList *l = tk() == TK_RBRACE ? nullptr : scalar_initializer(t, c);
+  for (; braces > 0; braces--) {
+    accept(TK_COMMA);
+    close_list();
+  }
+  return l;
 }
 
 // An automatic struct or union initialized by an expression of its type.
@@ -289,17 +434,8 @@ ConstList *struct_expression(const Type *t, InitContext &c) {
 }
 
 ConstList *initializer(const Type *t, InitContext &c, int depth) {
-  if (!t) {
-    // Excess elements: parsed and dropped.
-    ExprNode *e = tk() == TK_LBRACE ? nullptr : assignment_expression();
-    if (!e) {
-      InitStats s;
-      InitContext ignore{true, &s};
-      Type *dummy = new_type(INT);
-      free_clist(braced_list(dummy, ignore, depth));
-      freetyp(dummy);
-    }
-    free_expression(e);
+  if (!t) {  // excess elements
+    skip_initializer();
     return nullptr;
   }
   if (code(t) == FUNCTION) report(42);  // fatal
@@ -312,19 +448,13 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
   if (is_char_array(t) && (tk() == TK_STRING || (tk() == TK_LBRACE && peek_next_kind() == TK_STRING))) {
     bool braced = accept(TK_LBRACE);
     ConstList *l = string_initializer(t, c);
-    if (braced) expect(TK_RBRACE, 128);
+    if (braced) {
+      accept(TK_COMMA);
+      close_list();
+    }
     return l;
   }
-  if (tk() == TK_LBRACE) {
-    if (!is_aggregate(t)) {
-      advance();
-      ConstList *l = scalar_initializer(t, c);
-      accept(TK_COMMA);
-      expect(TK_RBRACE, 128);
-      return l;
-    }
-    return braced_list(t, c, depth);
-  }
+  if (tk() == TK_LBRACE) return is_aggregate(t) ? braced_list(t, c, depth) : braced_scalar(t, c);
   if (is_aggregate(t)) return elided_list(t, c, depth);
   return scalar_initializer(t, c);
 }
