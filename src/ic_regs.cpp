@@ -173,6 +173,8 @@ void unpin_temp(const Operand &o) {
   if (is_temp_reg(o) && pins[o.reg] > 0) pins[o.reg]--;
 }
 
+bool is_pinned_temp(const Operand &o) { return is_temp_reg(o) && pins[o.reg] > 0; }
+
 void ic_start_function() {
   memset(reg_state, 0, sizeof reg_state);
   memset(reg_used, 0, sizeof reg_used);
