@@ -42,7 +42,30 @@ bool is_char_array(const Type *t) { return code(t) == ARRAY && code(t->next) == 
 struct InitContext {
   bool non_constant_ok;
   InitStats *stats;
+  // An element expression already parsed and checked (to see whether it
+  // is a whole struct value): the next scalar or string leaf takes it
+  // instead of reading tokens.
+  ExprNode *pending = nullptr;
 };
+
+bool is_struct_or_union(const Type *t) { return code(t) == STRUCT || code(t) == UNION; }
+
+// The next element's expression, checked: the pending one, or one parsed
+// now. Static objects check it in the constant-initializer mode.
+ExprNode *element_expression(const Type *context, InitContext &c, bool &ok) {
+  if (c.pending) {
+    ExprNode *e = c.pending;
+    c.pending = nullptr;
+    ok = true;
+    return e;
+  }
+  ExprNode *e = assignment_expression();
+  CheckMode saved = check_mode;
+  check_mode.constant_initializer = !c.non_constant_ok;
+  ok = type_expression(e, context);
+  check_mode = saved;
+  return e;
+}
 
 // An aggregate's elements in index order. Elements mostly arrive in order,
 // so the last one is checked first and long lists are built in linear time.
@@ -96,11 +119,8 @@ void mark_address_taken(ExprNode *n) {
 
 // scalar-initializer := assignment-expression
 ConstList *scalar_initializer(const Type *t, InitContext &c) {
-  ExprNode *e = assignment_expression();
-  CheckMode saved = check_mode;
-  check_mode.constant_initializer = !c.non_constant_ok;
-  bool ok = type_expression(e, t);
-  check_mode = saved;
+  bool ok;
+  ExprNode *e = element_expression(t, c, ok);
   if (ok && (code(e->type) == ARRAY || code(e->type) == FUNCTION)) {
     ExprNode *addr = new_node(code(e->type) == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
     addr->type = new_type(POINTER, copy_type(code(e->type) == ARRAY ? e->type->next : e->type));
@@ -136,7 +156,8 @@ ConstList *scalar_initializer(const Type *t, InitContext &c) {
 
 // A character array initialized by a string literal takes its characters.
 ConstList *string_initializer(const Type *t, InitContext &c) {
-  ExprNode *e = assignment_expression();
+  ExprNode *e = c.pending ? c.pending : assignment_expression();
+  c.pending = nullptr;
   if (node_kind(e) != STRING) {
     free_expression(e);
     report(39);
@@ -206,6 +227,16 @@ void skip_initializer() {
     return;
   }
   free_expression(assignment_expression());
+}
+
+// The same for an element whose expression may already be pending.
+void skip_element(InitContext &c) {
+  if (!c.pending) {
+    skip_initializer();
+    return;
+  }
+  free_expression(c.pending);
+  c.pending = nullptr;
 }
 
 void empty_list() {
@@ -284,7 +315,7 @@ ConstList *entry(const Type *t, ElementList &list, int64_t index) {
 void element(const Type *t, ElementList &list, int64_t index, InitContext &c, int depth) {
   if (flexible_member(t, index)) {
     report(359);
-    skip_initializer();
+    skip_element(c);
     return;
   }
   ConstList *sub = initializer(element_type(t, index), c, depth + 1);
@@ -398,7 +429,7 @@ ConstList *elided_list(const Type *t, InitContext &c, int depth) {
   if (depth == 0 && !c99) report(157);
   ElementList list;
   int64_t index = next_index(t, -1);
-  if (full(t, index) || tk() == TK_RBRACE || at_end()) return nullptr;
+  if (full(t, index) || (!c.pending && (tk() == TK_RBRACE || at_end()))) return nullptr;
   element(t, list, index, c, depth);
   continue_elements(t, list, index, c, depth);
   return list.first;
@@ -418,10 +449,24 @@ ConstList *braced_scalar(const Type *t, InitContext &c) {
   return l;
 }
 
-// An automatic struct or union initialized by an expression of its type.
-ConstList *struct_expression(const Type *t, InitContext &c) {
-  ExprNode *e = assignment_expression();
-  if (!type_expression(e, t) || !check_assignment(t, e)) {
+// A struct or union without its own braces: an expression of its type
+// gives the whole value (a -2 leaf); any other expression is the first
+// element of its brace-elided list.
+ConstList *struct_or_elided(const Type *t, InitContext &c, int depth) {
+  bool ok;
+  ExprNode *e = element_expression(nullptr, c, ok);
+  if (!ok) {
+    free_expression(e);
+    return nullptr;
+  }
+  if (!is_struct_or_union(e->type) || e->type->members != t->members) {
+    c.pending = e;
+    ConstList *l = elided_list(t, c, depth);
+    if (c.pending) skip_element(c);  // nothing in t took it
+    return l;
+  }
+  if (!c.non_constant_ok) {
+    report(46);
     free_expression(e);
     return nullptr;
   }
@@ -433,9 +478,25 @@ ConstList *struct_expression(const Type *t, InitContext &c) {
   return leaf;
 }
 
+// A string literal (perhaps in braces) starts the next element.
+bool string_follows(const InitContext &c) {
+  if (c.pending) return node_kind(c.pending) == STRING;
+  return tk() == TK_STRING || (tk() == TK_LBRACE && peek_next_kind() == TK_STRING);
+}
+
+ConstList *string_in_braces(const Type *t, InitContext &c) {
+  bool braced = !c.pending && accept(TK_LBRACE);
+  ConstList *l = string_initializer(t, c);
+  if (braced) {
+    accept(TK_COMMA);
+    close_list();
+  }
+  return l;
+}
+
 ConstList *initializer(const Type *t, InitContext &c, int depth) {
   if (!t) {  // excess elements
-    skip_initializer();
+    skip_element(c);
     return nullptr;
   }
   if (code(t) == FUNCTION) report(42);  // fatal
@@ -445,16 +506,10 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
     report(358);
     return nullptr;
   }
-  if (is_char_array(t) && (tk() == TK_STRING || (tk() == TK_LBRACE && peek_next_kind() == TK_STRING))) {
-    bool braced = accept(TK_LBRACE);
-    ConstList *l = string_initializer(t, c);
-    if (braced) {
-      accept(TK_COMMA);
-      close_list();
-    }
-    return l;
-  }
-  if (tk() == TK_LBRACE) return is_aggregate(t) ? braced_list(t, c, depth) : braced_scalar(t, c);
+  if (is_char_array(t) && string_follows(c)) return string_in_braces(t, c);
+  if (!c.pending && tk() == TK_LBRACE)
+    return is_aggregate(t) ? braced_list(t, c, depth) : braced_scalar(t, c);
+  if (is_struct_or_union(t)) return struct_or_elided(t, c, depth);
   if (is_aggregate(t)) return elided_list(t, c, depth);
   return scalar_initializer(t, c);
 }
@@ -465,8 +520,5 @@ ConstList *parse_initializer(Type *t, bool non_constant_ok, InitStats *stats) {
   InitStats local;
   InitContext c{non_constant_ok, stats ? stats : &local};
   *c.stats = InitStats{};
-  bool struct_value = non_constant_ok && (code(t) == STRUCT || code(t) == UNION) &&
-                      tk() != TK_LBRACE;
-  if (struct_value) return struct_expression(t, c);
   return initializer(t, c, 0);
 }

@@ -79,6 +79,36 @@ struct Q { int a, b; } q[2] = { [1].a = 6, [0].b = 9, [1].b = 10 };
   }
 }
 
+// A member or element without braces may take a whole struct value;
+// anything else starts its brace-elided list.
+TEST(FrontInitializers, StructValuesAndElision) {
+  {
+    Unit bad("struct pair { int a; char b; } gq; struct two { struct pair p; int n; } s = { gq, 1 };");
+    EXPECT_EQ(bad.msgs, std::vector<int>{46}) << bad.err;  // not constant
+  }
+  Unit u(R"(
+struct pair { int a; char b; };
+struct two { struct pair p; int n; };
+struct two w = { 1, 'b', 3 };
+struct N { char s[4]; int x; } v[2] = { "abc", 1, "de", 2 };
+void f(void) {
+  struct pair q = { 1, 2 };
+  struct two t = { q, 3 };
+  struct pair arr[2] = { q, { 5, 6 } };
+  struct two nested[2] = { { q, 1 }, q, 2 };
+}
+)");
+  EXPECT_TRUE(u.msgs.empty()) << u.err;
+  const IntAt cases[] = {
+      {"w", 0, 1}, {"w", 4, 'b' << 24}, {"w", 8, 3},
+      {"v", 0, 0x61626300}, {"v", 4, 1}, {"v", 8, 0x64650000}, {"v", 12, 2},
+  };
+  for (const IntAt &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.offset));
+    EXPECT_EQ(int_at(u, c.name, c.offset), c.value);
+  }
+}
+
 TEST(FrontInitializers, BrokenDesignators) {
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"struct S { int x; } s = { .s.x = 1 };", {23}},
