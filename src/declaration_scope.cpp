@@ -266,7 +266,9 @@ void place_local(Var *v) {
   Level &level = current_level();
   int64_t size = type_size(v->type);
   if ((opt_bits & 2) && v->nesting == 1) {
-    v->offset = max_frame_size;
+    // Placed after every inner block's locals; aligned, since an unaligned
+    // frame slot faults on the processor even before the optimizer runs.
+    v->offset = round_up(max_frame_size, type_align(v->type));
   } else {
     v->offset = round_up(level.frame_top, type_align(v->type));
   }

@@ -10,6 +10,7 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
+#include "pragma.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -126,9 +127,16 @@ bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
   return true;
 }
 
+// A member's alignment: its type's, lowered to the packing pragma's value.
+int64_t member_align(const Type *t) {
+  int64_t align = type_align(t);
+  if (pragma_state.pack >= 1 && pragma_state.pack < align) align = pragma_state.pack;
+  return align;
+}
+
 // Alignment and the informational layout warnings of one member.
 void place_member(MemberList &l, StructMember &m, const std::string &name) {
-  m.align = type_align(m.type);
+  m.align = member_align(m.type);
   int64_t size = type_size(m.type);
   bool flexible = (m.type->flags & NQ) == ARRAY && m.type->size == 0;
   if ((m.align == 0 || size == 0) && !flexible && !ecpp) report(316, name.c_str());
@@ -155,7 +163,7 @@ bool member_declarator(MemberList &l, Type *base) {
   if (!name.empty() && duplicate_member(l, name)) report(16, name.c_str());
   if (tk() == TK_COLON) {
     bitfield(l, m, name);
-    m.align = type_align(m.type);
+    m.align = member_align(m.type);
   } else {
     l.bit_pos = 0;
     if (!member_type_ok(l, m, name)) {

@@ -46,14 +46,17 @@ bool fits_in(int64_t v, int type) {
   return v >= -(int64_t{1} << (bits - 1)) && v < (int64_t{1} << (bits - 1));
 }
 
-// The type a comparison of l with r is done in. Against a constant that
-// fits l's own type, that type serves unless the usual conversions would
-// make a signed l unsigned (int l > 1U compares unsigned).
+// Comparing in the left operand's own type keeps C's result unless the
+// usual conversions would compare a signed left operand as unsigned
+// (x > 1U is false for a negative int x).
+bool keeps_order(int lt, int rt) { return (lt & UNSIGNED) || !(arith_type(lt, rt) & UNSIGNED); }
+
+// The type a comparison of l with r is done in.
 int comparison_type(const ExprNode *l, const ExprNode *r) {
   int lt = op_type(l->type) & NU, rt = op_type(r->type) & NU;
   int64_t v;
-  bool sign_kept = (lt & UNSIGNED) || !(arith_type(lt, rt) & UNSIGNED);
-  if (is_integer_code(lt) && integer_constant(r, v) && fits_in(v, lt) && can_compare(lt) && sign_kept)
+  if (is_integer_code(lt) && integer_constant(r, v) && fits_in(v, lt) && can_compare(lt) &&
+      keeps_order(lt, rt))
     return lt;
   if (lt == rt && can_compare(lt)) return lt;
   if (is_pointer(l->type) || is_pointer(r->type)) return POINTER;

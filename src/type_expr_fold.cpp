@@ -463,9 +463,10 @@ bool fold_address_offset(ExprNode *n) {
   int64_t c = const_as_int(n->right->value, n->right->type->flags);
   int64_t offset = const_as_int(base->value, MAX_INT) + (k == ADD ? c : -c);
   int64_t size = type_size(base->type);
-  if (offset > size || offset < 0)
+  bool known = is_complete_type(base->type);  // not for extern int a[]
+  if (offset < 0 || (known && offset > size))
     report(80);
-  else if (offset == size)
+  else if (known && offset == size)
     report(79);
   set_const_int(base->value, MAX_INT, (uint64_t)offset);
   if (debug_flags & 1) printf("&a+x with %s combined\n", ename[node_kind(n->left)]);

@@ -3,6 +3,7 @@
    patched), zeroed objects, arrays of structs with designators, unions,
    volatile and const locals, pointer tables, and struct compound literals
    passed by value; re-initialized on every pass of a loop. */
+// variant dsplocal: -dsplocal | -dsp
 #include <stdio.h>
 struct pair { int a; char b; };
 struct inner { short s; char name[6]; };

@@ -2,6 +2,7 @@
    (element by element and copied from a constant object), strings into
    local char arrays, computed elements, bit-fields, unions, struct values,
    compound literals and static locals. */
+// variant dsplocal: -dsplocal | -dsp
 int printf(const char *format, ...);
 
 struct point { int x, y; };

@@ -4,6 +4,7 @@
    of && || ! ?:, comma, compound assignments through pointers and on
    narrow types, increments of pointers and bit-fields, struct values,
    recursion and nested calls in argument lists. */
+// variant dsplocal: -dsplocal | -dsp
 #include <stdio.h>
 
 struct pair { int a; char b; };

@@ -111,7 +111,7 @@ TEST_F(Scopes, OptimizerLaysOutOutermostLocalsLater) {
   opt_bits = 2;
   enter_block();
   var("c", AUTO, CHAR);
-  EXPECT_EQ(var("i")->offset, 1);  // unrounded: recomputed by the optimizer
+  EXPECT_EQ(var("i")->offset, 4);  // after the frame's locals, aligned
   leave_block();
 }
 
