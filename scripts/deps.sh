@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 need=()
-for p in g++ cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev; do
+# csmith, libcsmith-dev and gcc-multilib serve the differential test against the host compiler.
+for p in g++ cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev \
+         csmith libcsmith-dev gcc-multilib; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -172,17 +172,6 @@ void write_array(Writer &w, const Type *t, const ConstList *list) {
   gen_ds(w.f, type_size(t) - written, t);
 }
 
-void write_union(Writer &w, const Type *t, const ConstList *list) {
-  int64_t written = 0;
-  const StructDecl *d = t->members;
-  if (list && list->index >= 0 && d && list->index < d->count) {
-    const Type *mt = d->members[list->index].type;
-    write_object(w, mt, list->sub);
-    written = type_size(mt);
-  }
-  gen_ds(w.f, type_size(t) - written, t);
-}
-
 // The element of a struct's list for member `index` (the list is sorted).
 const ConstList *member_element(const ConstList *&cursor, int index) {
   while (cursor && cursor->index < index) cursor = cursor->next;
@@ -250,6 +239,25 @@ void write_bitfields(Writer &w, const StructDecl *d, int first, int end,
   ConstValue c{};
   int_to_const(&c, unit->flags & NU, (int64_t)u.value);
   gen_dc_value(w.f, unit->flags & NU, &c);
+}
+
+// The member the list names; a bit-field member is a unit of its own type
+// with the field at the top, where reads take it.
+void write_union(Writer &w, const Type *t, const ConstList *list) {
+  int64_t written = 0;
+  const StructDecl *d = t->members;
+  if (list && list->index >= 0 && d && list->index < d->count) {
+    int i = list->index;
+    const Type *mt = d->members[i].type;
+    if (d->members[i].bit_width >= 0) {
+      const ConstList *cursor = list;
+      write_bitfields(w, d, i, i + 1, cursor, type_size(mt));
+    } else {
+      write_object(w, mt, list->sub);
+    }
+    written = type_size(mt);
+  }
+  gen_ds(w.f, type_size(t) - written, t);
 }
 
 // Members in order, each unit at its alignment; padding and members the
@@ -465,7 +473,15 @@ int clist_byte(const Type *t, const ConstList *init, int64_t offset) {
       case UNION: {
         if (init->tree || !t->members || init->index < 0) return UNKNOWN;
         if (init->index >= t->members->count) ierror("data");
-        t = t->members->members[init->index].type;
+        const StructMember &m = t->members->members[init->index];
+        if (m.bit_width >= 0) {
+          int64_t size = type_size(m.type);
+          if (offset >= size) return 0;
+          const ConstList *cursor = init;
+          UnitValue u = bitfield_unit(t->members, init->index, init->index + 1, cursor, size * char_bit);
+          return u.unknown ? UNKNOWN : byte_of(u.value, size, offset);
+        }
+        t = m.type;
         init = init->sub;
         continue;
       }

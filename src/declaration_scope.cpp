@@ -266,7 +266,9 @@ void place_local(Var *v) {
   Level &level = current_level();
   int64_t size = type_size(v->type);
   if ((opt_bits & 2) && v->nesting == 1) {
-    v->offset = max_frame_size;
+    // Placed after every inner block's locals; aligned, since an unaligned
+    // frame slot faults on the processor even before the optimizer runs.
+    v->offset = round_up(max_frame_size, type_align(v->type));
   } else {
     v->offset = round_up(level.frame_top, type_align(v->type));
   }
@@ -297,9 +299,11 @@ void place_stack_parameter(Var *v, int word) {
   arg_offset = round_up(arg_offset, stack_align ? stack_align : max_align);
   int64_t position = arg_offset;
   int code = slot_type->flags & NQ;
-  if ((code == CHAR || code == SHORT) && !short_push) {
+  // The caller stores a char or short argument as a whole int, so its value
+  // lies in the slot's last bytes (big-endian) under -short-push too.
+  if (code == CHAR || code == SHORT) {
     position += type_sizes[INT] - size;
-    arg_offset += type_sizes[INT];
+    arg_offset += short_push ? size : type_sizes[INT];
   } else {
     arg_offset += size;
   }

@@ -46,11 +46,18 @@ bool fits_in(int64_t v, int type) {
   return v >= -(int64_t{1} << (bits - 1)) && v < (int64_t{1} << (bits - 1));
 }
 
+// Comparing in the left operand's own type keeps C's result unless the
+// usual conversions would compare a signed left operand as unsigned
+// (x > 1U is false for a negative int x).
+bool keeps_order(int lt, int rt) { return (lt & UNSIGNED) || !(arith_type(lt, rt) & UNSIGNED); }
+
 // The type a comparison of l with r is done in.
 int comparison_type(const ExprNode *l, const ExprNode *r) {
   int lt = op_type(l->type) & NU, rt = op_type(r->type) & NU;
   int64_t v;
-  if (is_integer_code(lt) && integer_constant(r, v) && fits_in(v, lt) && can_compare(lt)) return lt;
+  if (is_integer_code(lt) && integer_constant(r, v) && fits_in(v, lt) && can_compare(lt) &&
+      keeps_order(lt, rt))
+    return lt;
   if (lt == rt && can_compare(lt)) return lt;
   if (is_pointer(l->type) || is_pointer(r->type)) return POINTER;
   return arith_type(lt, rt);

@@ -92,17 +92,6 @@ void init_array(const Target &t, int64_t offset, const Type *type, const ConstLi
   if (t.constants) zero_range(t, offset + next * element, (type->size - next) * element);
 }
 
-void init_union(const Target &t, int64_t offset, const Type *type, const ConstList *list) {
-  const StructDecl *d = type->members;
-  int64_t done = 0;
-  if (list && d && list->index >= 0 && list->index < d->count) {
-    const Type *mt = d->members[list->index].type;
-    init_object(t, offset, mt, list->sub);
-    done = type_size(mt);
-  }
-  if (t.constants) zero_range(t, offset + done, type_size(type) - done);
-}
-
 // The element of a struct's sorted list for member `index`.
 const ConstList *member_element(const ConstList *&cursor, int index) {
   while (cursor && cursor->index < index) cursor = cursor->next;
@@ -180,6 +169,24 @@ void init_struct(const Target &t, int64_t offset, const Type *type, const ConstL
     running = at + u.size;
     i = u.end;
   }
+}
+
+// The member the list names; a bit-field member is a unit of its own.
+void init_union(const Target &t, int64_t offset, const Type *type, const ConstList *list) {
+  const StructDecl *d = type->members;
+  int64_t done = 0;
+  if (list && d && list->index >= 0 && list->index < d->count) {
+    int i = list->index;
+    const Type *mt = d->members[i].type;
+    if (d->members[i].bit_width >= 0) {
+      const ConstList *cursor = list;
+      init_bitfields(t, offset, d, Unit{i, i + 1, type_size(mt), mt}, cursor);
+    } else {
+      init_object(t, offset, mt, list->sub);
+    }
+    done = type_size(mt);
+  }
+  if (t.constants) zero_range(t, offset + done, type_size(type) - done);
 }
 
 void init_object(const Target &t, int64_t offset, const Type *type, const ConstList *init) {
