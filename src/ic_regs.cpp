@@ -169,6 +169,8 @@ void pin_temp(const Operand &o) {
   if (is_temp_reg(o)) pins[o.reg]++;
 }
 
+bool is_pinned(int reg) { return reg > 0 && reg <= MAXR && pins[reg] > 0; }
+
 void unpin_temp(const Operand &o) {
   if (is_temp_reg(o) && pins[o.reg] > 0) pins[o.reg]--;
 }
