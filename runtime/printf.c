@@ -13,7 +13,7 @@ struct sink {
     size_t len;    /* characters produced so far */
 };
 
-struct spec {
+struct conv {
     int left, zero, plus, space, alt;
     int width, precision; /* precision -1: none */
     int size;             /* 0 int, 1 long, 2 long long, -1 short, -2 char */
@@ -64,7 +64,7 @@ static int to_digits(unsigned long hi, unsigned long lo, unsigned base, int uppe
     return n;
 }
 
-static void put_number(struct sink *s, const struct spec *sp, unsigned long hi,
+static void put_number(struct sink *s, const struct conv *sp, unsigned long hi,
                        unsigned long lo, unsigned base, int upper, int negative)
 {
     char digits[24];
@@ -100,7 +100,7 @@ static void put_number(struct sink *s, const struct spec *sp, unsigned long hi,
         pad(s, ' ', sp->width - len);
 }
 
-static void put_string(struct sink *s, const struct spec *sp, const char *str)
+static void put_string(struct sink *s, const struct conv *sp, const char *str)
 {
     int n = 0, i;
     if (!str)
@@ -116,7 +116,7 @@ static void put_string(struct sink *s, const struct spec *sp, const char *str)
 }
 
 /* Reads flags, width, precision and size; returns the conversion letter. */
-static const char *parse_spec(const char *f, struct spec *sp, va_list *ap)
+static const char *parse_conversion(const char *f, struct conv *sp, va_list *ap)
 {
     sp->left = sp->zero = sp->plus = sp->space = sp->alt = 0;
     sp->width = 0;
@@ -160,7 +160,7 @@ static const char *parse_spec(const char *f, struct spec *sp, va_list *ap)
     return f;
 }
 
-static void put_signed(struct sink *s, const struct spec *sp, va_list *ap)
+static void put_signed(struct sink *s, const struct conv *sp, va_list *ap)
 {
     long long v;
     unsigned long long u;
@@ -178,7 +178,7 @@ static void put_signed(struct sink *s, const struct spec *sp, va_list *ap)
     put_number(s, sp, (unsigned long)(u >> 32), (unsigned long)(u & 0xFFFFFFFFu), 10, 0, v < 0);
 }
 
-static void put_unsigned(struct sink *s, const struct spec *sp, va_list *ap, unsigned base,
+static void put_unsigned(struct sink *s, const struct conv *sp, va_list *ap, unsigned base,
                          int upper)
 {
     unsigned long long u;
@@ -195,7 +195,7 @@ static void put_unsigned(struct sink *s, const struct spec *sp, va_list *ap, uns
     put_number(s, sp, (unsigned long)(u >> 32), (unsigned long)(u & 0xFFFFFFFFu), base, upper, 0);
 }
 
-static void convert(struct sink *s, struct spec *sp, int c, va_list *ap)
+static void convert(struct sink *s, struct conv *sp, int c, va_list *ap)
 {
     char ch;
     switch (c) {
@@ -230,7 +230,7 @@ static void convert(struct sink *s, struct spec *sp, int c, va_list *ap)
 
 static int format(struct sink *s, const char *f, va_list ap)
 {
-    struct spec sp;
+    struct conv sp;
     va_list args;
     va_copy(args, ap);
     while (*f) {
@@ -238,7 +238,7 @@ static int format(struct sink *s, const char *f, va_list ap)
             emit(s, *f++);
             continue;
         }
-        f = parse_spec(f + 1, &sp, &args);
+        f = parse_conversion(f + 1, &sp, &args);
         if (!*f)
             break;
         convert(s, &sp, *f++, &args);

@@ -1,9 +1,9 @@
-// Declarators and declarations: the translation-unit loop, pointer, array and
-// function declarators (prototypes and identifier lists), whole declarations
-// at file and block scope with their redeclaration rules, and the
-// type-compatibility tests. Specifiers live in declaration_specifiers.cpp,
-// struct/union/enum in declaration_struct.cpp, initializers in
-// declaration_init.cpp.
+// Declarators: pointer, array and function declarators (prototypes and
+// identifier lists) composed inside out, type names, the type-compatibility
+// tests, and the token cursor the front end's parsers share. Specifiers live
+// in declaration_specifiers.cpp, struct/union/enum in declaration_struct.cpp,
+// whole declarations and the translation-unit loop in declaration_var.cpp,
+// initializers in declaration_init.cpp.
 #include "declaration.h"
 
 #include <cstring>
@@ -263,6 +263,17 @@ void assign_parameter_registers(Type *fn) {
   }
 }
 
+// Every function level of a finished declarator type, parameters' own
+// function types included, gets its parameter registers.
+void assign_all_parameter_registers(Type *t) {
+  for (; t; t = t->next) {
+    if ((t->flags & NQ) != FUNCTION || !t->members) continue;
+    assign_parameter_registers(t);
+    for (int i = 0; i < t->members->count; i++)
+      assign_all_parameter_registers(t->members->members[i].type);
+  }
+}
+
 // function-suffix := '(' parameter-list ')'
 Type *function_suffix(Type *base) {
   advance();  // '('
@@ -272,7 +283,6 @@ Type *function_suffix(Type *base) {
   Type *rest = declarator_suffixes(base);
   Type *fn = new_type(FUNCTION, rest);
   fn->members = params;
-  assign_parameter_registers(fn);
   int next = tk();
   if (!body_may_follow || next == TK_ASSIGN || next == TK_RPAREN || next == TK_COMMA ||
       next == TK_SEMICOLON || open_parameter_level >= 0) {
@@ -305,13 +315,15 @@ bool nested_declarator_follows() {
   return peek_next_kind() != TK_RPAREN;
 }
 
-// Moves the contents of `base` into the placeholder record that ends the
-// nested declarator's chain, and releases the emptied record.
-void splice(Type *placeholder, Type *base) {
-  *placeholder = *base;
-  base->next = nullptr;
-  base->attr = nullptr;
-  freetyp(base);
+// Puts `outer` (the base with the suffixes that follow the parentheses) in
+// the place of the placeholder that ends the nested declarator's chain.
+Type *splice(Type *inner, Type *placeholder, Type *outer) {
+  freetyp(placeholder);
+  if (inner == placeholder) return outer;
+  Type *t = inner;
+  while (t->next != placeholder) t = t->next;
+  t->next = outer;
+  return inner;
 }
 
 }  // namespace
@@ -321,20 +333,23 @@ void splice(Type *placeholder, Type *base) {
 Type *declarator(Type *base) {
   DeclaratorGuard guard;
   base = pointers(base);
+  Type *t;
   if (nested_declarator_follows()) {
     advance();
     Type *placeholder = new_type(0);
     Type *inner = declarator(placeholder);
     expect(TK_RPAREN, 59);
-    splice(placeholder, declarator_suffixes(base));
-    return inner;
+    t = splice(inner, placeholder, declarator_suffixes(base));
+  } else {
+    if (tk() == TK_NAME) {
+      if (is_keyword(tk_text())) report(216, tk_text());
+      current_name = tk_text();
+      advance();
+    }
+    t = declarator_suffixes(base);
   }
-  if (tk() == TK_NAME) {
-    if (is_keyword(tk_text())) report(216, tk_text());
-    current_name = tk_text();
-    advance();
-  }
-  return declarator_suffixes(base);
+  if (declarator_depth == 1) assign_all_parameter_registers(t);
+  return t;
 }
 
 Type *parse_type_name() {

@@ -7,6 +7,7 @@
 
 #include "declaration.h"
 #include "main.h"
+#include "pragma.h"
 #include "statements.h"
 #include "tokens.h"
 
@@ -74,10 +75,16 @@ void old_style_parameters(Type *fn) {
     if (!declared[i] && params->members[i].name && *params->members[i].name) report(124);
 }
 
+// "only-inline off" lasts until the next function boundary.
+void end_only_inline_off() {
+  if (pragma_state.only_inline == ONLY_INLINE_OFF) pragma_state.only_inline = ONLY_INLINE_NONE;
+}
+
 }  // namespace
 
 void function_definition(Var *fn, const DeclAttributes &attrs) {
   const char *name = fn->identifier;
+  end_only_inline_off();
   if (nesting_level < 1) enter_block();
   if (nesting_level > 1) report(32);
   if (fn->flags & VAR_DEFINED) report(33, name);
@@ -94,4 +101,5 @@ void function_definition(Var *fn, const DeclAttributes &attrs) {
   function_body(fn, attrs, old_style);
   open_parameter_level = -1;
   while (nesting_level > 0) leave_block();
+  end_only_inline_off();
 }

@@ -42,7 +42,30 @@ bool is_char_array(const Type *t) { return code(t) == ARRAY && code(t->next) == 
 struct InitContext {
   bool non_constant_ok;
   InitStats *stats;
+  // An element expression already parsed and checked (to see whether it
+  // is a whole struct value): the next scalar or string leaf takes it
+  // instead of reading tokens.
+  ExprNode *pending = nullptr;
 };
+
+bool is_struct_or_union(const Type *t) { return code(t) == STRUCT || code(t) == UNION; }
+
+// The next element's expression, checked: the pending one, or one parsed
+// now. Static objects check it in the constant-initializer mode.
+ExprNode *element_expression(const Type *context, InitContext &c, bool &ok) {
+  if (c.pending) {
+    ExprNode *e = c.pending;
+    c.pending = nullptr;
+    ok = true;
+    return e;
+  }
+  ExprNode *e = assignment_expression();
+  CheckMode saved = check_mode;
+  check_mode.constant_initializer = !c.non_constant_ok;
+  ok = type_expression(e, context);
+  check_mode = saved;
+  return e;
+}
 
 // An aggregate's elements in index order. Elements mostly arrive in order,
 // so the last one is checked first and long lists are built in linear time.
@@ -96,11 +119,8 @@ void mark_address_taken(ExprNode *n) {
 
 // scalar-initializer := assignment-expression
 ConstList *scalar_initializer(const Type *t, InitContext &c) {
-  ExprNode *e = assignment_expression();
-  CheckMode saved = check_mode;
-  check_mode.constant_initializer = !c.non_constant_ok;
-  bool ok = type_expression(e, t);
-  check_mode = saved;
+  bool ok;
+  ExprNode *e = element_expression(t, c, ok);
   if (ok && (code(e->type) == ARRAY || code(e->type) == FUNCTION)) {
     ExprNode *addr = new_node(code(e->type) == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
     addr->type = new_type(POINTER, copy_type(code(e->type) == ARRAY ? e->type->next : e->type));
@@ -136,7 +156,8 @@ ConstList *scalar_initializer(const Type *t, InitContext &c) {
 
 // A character array initialized by a string literal takes its characters.
 ConstList *string_initializer(const Type *t, InitContext &c) {
-  ExprNode *e = assignment_expression();
+  ExprNode *e = c.pending ? c.pending : assignment_expression();
+  c.pending = nullptr;
   if (node_kind(e) != STRING) {
     free_expression(e);
     report(39);
@@ -175,47 +196,130 @@ int64_t member_index(const Type *t, const char *name) {
   return -1;
 }
 
-// designator := '[' constant-expression ']' | '.' identifier
-bool designator(const Type *t, int64_t &index) {
-  if (code(t) == ARRAY && accept(TK_LBRACKET)) {
-    ExprNode *e = conditional_expression();
-    int64_t v = 0;
-    bool ok = type_expression(e, nullptr);
-    if (ok && e->sidefx) report(60);
-    if (!ok || !integer_constant(e, v)) report(19);
-    free_expression(e);
-    expect(TK_RBRACKET, 62);
-    if (v < 0 || (t->size > 0 && v >= t->size)) {
-      report(354);
-      v = 0;
+// Skips the rest of a broken brace list up to and including its '}',
+// passing over nested brackets; stops before a ';' outside them.
+void skip_rest_of_list() {
+  int depth = 0;
+  while (!at_end()) {
+    int k = tk();
+    if (depth == 0 && k == TK_SEMICOLON) return;
+    if (depth == 0 && k == TK_RBRACE) {
+      advance();
+      return;
     }
-    index = v;
-    return true;
-  }
-  if (code(t) != ARRAY && accept(TK_DOT)) {
-    if (tk() != TK_NAME) {
-      report(53);
-      return true;
-    }
-    index = member_index(t, tk_text());
-    if (index < 0) {
-      report(23, tk_text());
-      index = 0;
-    }
+    if (k == TK_LBRACE || k == TK_LPAREN || k == TK_LBRACKET) depth++;
+    if ((k == TK_RBRACE || k == TK_RPAREN || k == TK_RBRACKET) && depth > 0) depth--;
     advance();
-    return true;
   }
-  return false;
 }
 
-void element(const Type *t, ElementList &list, int64_t index, InitContext &c, int depth) {
+// The '}' of a list; excess elements before it are reported once and skipped.
+void close_list() {
+  if (accept(TK_RBRACE)) return;
+  report(128);
+  skip_rest_of_list();
+}
+
+// An initializer that has no object to go to: parsed over and dropped.
+void skip_initializer() {
+  if (accept(TK_LBRACE)) {
+    skip_rest_of_list();
+    return;
+  }
+  free_expression(assignment_expression());
+}
+
+// The same for an element whose expression may already be pending.
+void skip_element(InitContext &c) {
+  if (!c.pending) {
+    skip_initializer();
+    return;
+  }
+  free_expression(c.pending);
+  c.pending = nullptr;
+}
+
+void empty_list() {
+  if (c99) report(360);  // fatal
+  report(45);
+}
+
+bool starts_designator() { return c99 && (tk() == TK_LBRACKET || tk() == TK_DOT); }
+
+// '[' constant-expression ']': the index in array `t`, or -1 when `t` is
+// no array. Messages are left out for a chain that already failed.
+int64_t index_designator(const Type *t, bool quiet) {
+  advance();  // '['
+  ExprNode *e = conditional_expression();
+  int64_t v = 0;
+  bool ok = type_expression(e, nullptr);
+  if (ok && e->sidefx && !quiet) report(60);
+  if ((!ok || !integer_constant(e, v)) && !quiet) report(19);
+  free_expression(e);
+  expect(TK_RBRACKET, 62);
+  if (quiet) return -1;
+  if (!t || code(t) != ARRAY) {
+    report(354);
+    return -1;
+  }
+  if (v < 0 || (t->size > 0 && v >= t->size)) {
+    report(354);
+    v = 0;
+  }
+  return v;
+}
+
+// '.' identifier: the member number in struct or union `t`, or -1.
+int64_t member_designator(const Type *t, bool quiet) {
+  advance();  // '.'
+  if (tk() != TK_NAME) {
+    if (!quiet) report(53);
+    return -1;
+  }
+  std::string name = tk_text();
+  advance();
+  bool has_members = t && (code(t) == STRUCT || code(t) == UNION);
+  int64_t index = has_members ? member_index(t, name.c_str()) : -1;
+  if (index < 0 && !quiet) report(23, name.c_str());
+  return index;
+}
+
+// designator := '[' constant-expression ']' | '.' identifier
+int64_t designator(const Type *t, bool quiet = false) {
+  return tk() == TK_LBRACKET ? index_designator(t, quiet) : member_designator(t, quiet);
+}
+
+// The rest of a chain that designates nothing, and its initializer.
+void drop_designation() {
+  while (starts_designator()) designator(nullptr, true);
+  if (!accept(TK_ASSIGN)) report(355);
+  skip_initializer();
+}
+
+// A struct's flexible array member takes no initializer.
+bool flexible_member(const Type *t, int64_t index) {
+  if (code(t) != STRUCT) return false;
   const Type *et = element_type(t, index);
-  ConstList *sub = initializer(et, c, depth + 1);
-  if (code(t) == UNION) {  // a union holds one member: a new one replaces it
+  return et && code(et) == ARRAY && et->size == 0;
+}
+
+// The entry of element `index`; in a union it replaces another member's.
+ConstList *entry(const Type *t, ElementList &list, int64_t index) {
+  if (code(t) == UNION && list.first && list.first->index != index) {
     free_clist(list.first);
     list = ElementList{};
   }
-  ConstList *e = find_element(list, index);
+  return find_element(list, index);
+}
+
+void element(const Type *t, ElementList &list, int64_t index, InitContext &c, int depth) {
+  if (flexible_member(t, index)) {
+    report(359);
+    skip_element(c);
+    return;
+  }
+  ConstList *sub = initializer(element_type(t, index), c, depth + 1);
+  ConstList *e = entry(t, list, index);
   free_clist(e->sub);
   e->sub = sub;
 }
@@ -229,31 +333,94 @@ int64_t next_index(const Type *t, int64_t index) {
 
 bool full(const Type *t, int64_t index) { return element_type(t, index) == nullptr; }
 
+// True when the ',' under the cursor leads to another element of the same
+// (elided) list: not to the '}' or to a designator of the enclosing list.
+bool element_follows() {
+  if (tk() != TK_COMMA) return false;
+  int after = peek_next_kind();
+  return after != TK_RBRACE && !(c99 && (after == TK_LBRACKET || after == TK_DOT));
+}
+
+// Elements without designators after a chain continue inside the
+// designated aggregate, after element `index`, until it is full.
+void continue_elements(const Type *t, ElementList &list, int64_t index, InitContext &c,
+                       int depth) {
+  for (int64_t next = next_index(t, index); !full(t, next) && element_follows();
+       next = next_index(t, next)) {
+    advance();  // ','
+    element(t, list, next, c, depth);
+  }
+}
+
+// A list held by an element, to be extended in place.
+ElementList adopt(ConstList *&sub) {
+  ElementList l;
+  if (sub && (sub->tree || sub->index < 0)) {  // a leaf: a new list replaces it
+    free_clist(sub);
+    sub = nullptr;
+  }
+  l.first = l.last = sub;
+  while (l.last && l.last->next) l.last = l.last->next;
+  return l;
+}
+
+// designation := designator { designator } '='
+// The first designator chose element `index` of `t`; this parses the rest
+// of the chain, the initializer it leads to, and the elements that follow
+// inside the aggregates the chain went through.
+void designated_element(const Type *t, ElementList &list, int64_t index, InitContext &c,
+                        int depth) {
+  if (!starts_designator()) {
+    if (!accept(TK_ASSIGN)) report(355);
+    element(t, list, index, c, depth);
+    return;
+  }
+  const Type *et = element_type(t, index);
+  if (flexible_member(t, index)) {
+    report(359);
+    drop_designation();
+    return;
+  }
+  if (!is_aggregate(et)) {
+    designator(nullptr);  // reports that it designates nothing
+    drop_designation();
+    return;
+  }
+  ConstList *e = entry(t, list, index);
+  ElementList sub = adopt(e->sub);
+  int64_t inner = designator(et);
+  if (inner < 0) {
+    drop_designation();
+  } else {
+    designated_element(et, sub, inner, c, depth + 1);
+    continue_elements(et, sub, inner, c, depth + 1);
+  }
+  e->sub = sub.first;
+}
+
 // braced-list := '{' [ [ designation ] initializer { ',' [ designation ] initializer } [ ',' ] ] '}'
 ConstList *braced_list(const Type *t, InitContext &c, int depth) {
   advance();  // '{'
   ElementList list;
-  if (tk() == TK_RBRACE) {
-    if (c99) report(360);  // fatal
-    report(45);
-  }
-  int64_t index = next_index(t, -1);
+  if (tk() == TK_RBRACE) empty_list();
+  int64_t next = next_index(t, -1);
   while (tk() != TK_RBRACE && !at_end()) {
-    if (c99 && designator(t, index)) {
-      while (designator(t, index)) {
+    if (starts_designator()) {
+      int64_t index = designator(t);
+      if (index < 0) {
+        drop_designation();
+      } else {
+        designated_element(t, list, index, c, depth);
+        next = next_index(t, index);
       }
-      if (!accept(TK_ASSIGN)) report(355);
+    } else {
+      if (full(t, next)) break;
+      element(t, list, next, c, depth);
+      next = next_index(t, next);
     }
-    if (full(t, index)) break;
-    element(t, list, index, c, depth);
-    index = next_index(t, index);
     if (!accept(TK_COMMA)) break;
   }
-  if (!accept(TK_RBRACE)) {
-    report(128);
-    while (!at_end() && tk() != TK_RBRACE && tk() != TK_SEMICOLON) advance();
-    accept(TK_RBRACE);
-  }
+  close_list();
   return list.first;
 }
 
@@ -262,21 +429,44 @@ ConstList *elided_list(const Type *t, InitContext &c, int depth) {
   if (depth == 0 && !c99) report(157);
   ElementList list;
   int64_t index = next_index(t, -1);
-  while (!full(t, index) && tk() != TK_RBRACE && !at_end()) {
-    element(t, list, index, c, depth);
-    index = next_index(t, index);
-    if (full(t, index) || tk() != TK_COMMA) break;
-    int after = peek_next_kind();
-    if (after == TK_RBRACE) break;
-    advance();
-  }
+  if (full(t, index) || (!c.pending && (tk() == TK_RBRACE || at_end()))) return nullptr;
+  element(t, list, index, c, depth);
+  continue_elements(t, list, index, c, depth);
   return list.first;
 }
 
-// An automatic struct or union initialized by an expression of its type.
-ConstList *struct_expression(const Type *t, InitContext &c) {
-  ExprNode *e = assignment_expression();
-  if (!type_expression(e, t) || !check_assignment(t, e)) {
+// A scalar in braces (any number of them, as the braces of an aggregate
+// might have been).
+ConstList *braced_scalar(const Type *t, InitContext &c) {
+  int braces = 0;
+  while (accept(TK_LBRACE)) braces++;
+  if (tk() == TK_RBRACE) empty_list();
+  ConstList *l = tk() == TK_RBRACE ? nullptr : scalar_initializer(t, c);
+  for (; braces > 0; braces--) {
+    accept(TK_COMMA);
+    close_list();
+  }
+  return l;
+}
+
+// A struct or union without its own braces: an expression of its type
+// gives the whole value (a -2 leaf); any other expression is the first
+// element of its brace-elided list.
+ConstList *struct_or_elided(const Type *t, InitContext &c, int depth) {
+  bool ok;
+  ExprNode *e = element_expression(nullptr, c, ok);
+  if (!ok) {
+    free_expression(e);
+    return nullptr;
+  }
+  if (!is_struct_or_union(e->type) || e->type->members != t->members) {
+    c.pending = e;
+    ConstList *l = elided_list(t, c, depth);
+    if (c.pending) skip_element(c);  // nothing in t took it
+    return l;
+  }
+  if (!c.non_constant_ok) {
+    report(46);
     free_expression(e);
     return nullptr;
   }
@@ -288,18 +478,25 @@ ConstList *struct_expression(const Type *t, InitContext &c) {
   return leaf;
 }
 
+// A string literal (perhaps in braces) starts the next element.
+bool string_follows(const InitContext &c) {
+  if (c.pending) return node_kind(c.pending) == STRING;
+  return tk() == TK_STRING || (tk() == TK_LBRACE && peek_next_kind() == TK_STRING);
+}
+
+ConstList *string_in_braces(const Type *t, InitContext &c) {
+  bool braced = !c.pending && accept(TK_LBRACE);
+  ConstList *l = string_initializer(t, c);
+  if (braced) {
+    accept(TK_COMMA);
+    close_list();
+  }
+  return l;
+}
+
 ConstList *initializer(const Type *t, InitContext &c, int depth) {
-  if (!t) {
-    // Excess elements: parsed and dropped.
-    ExprNode *e = tk() == TK_LBRACE ? nullptr : assignment_expression();
-    if (!e) {
-      InitStats s;
-      InitContext ignore{true, &s};
-      Type *dummy = new_type(INT);
-      free_clist(braced_list(dummy, ignore, depth));
-      freetyp(dummy);
-    }
-    free_expression(e);
+  if (!t) {  // excess elements
+    skip_element(c);
     return nullptr;
   }
   if (code(t) == FUNCTION) report(42);  // fatal
@@ -309,22 +506,10 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
     report(358);
     return nullptr;
   }
-  if (is_char_array(t) && (tk() == TK_STRING || (tk() == TK_LBRACE && peek_next_kind() == TK_STRING))) {
-    bool braced = accept(TK_LBRACE);
-    ConstList *l = string_initializer(t, c);
-    if (braced) expect(TK_RBRACE, 128);
-    return l;
-  }
-  if (tk() == TK_LBRACE) {
-    if (!is_aggregate(t)) {
-      advance();
-      ConstList *l = scalar_initializer(t, c);
-      accept(TK_COMMA);
-      expect(TK_RBRACE, 128);
-      return l;
-    }
-    return braced_list(t, c, depth);
-  }
+  if (is_char_array(t) && string_follows(c)) return string_in_braces(t, c);
+  if (!c.pending && tk() == TK_LBRACE)
+    return is_aggregate(t) ? braced_list(t, c, depth) : braced_scalar(t, c);
+  if (is_struct_or_union(t)) return struct_or_elided(t, c, depth);
   if (is_aggregate(t)) return elided_list(t, c, depth);
   return scalar_initializer(t, c);
 }
@@ -335,8 +520,5 @@ ConstList *parse_initializer(Type *t, bool non_constant_ok, InitStats *stats) {
   InitStats local;
   InitContext c{non_constant_ok, stats ? stats : &local};
   *c.stats = InitStats{};
-  bool struct_value = non_constant_ok && (code(t) == STRUCT || code(t) == UNION) &&
-                      tk() != TK_LBRACE;
-  if (struct_value) return struct_expression(t, c);
   return initializer(t, c, 0);
 }

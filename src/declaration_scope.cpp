@@ -297,9 +297,11 @@ void place_stack_parameter(Var *v, int word) {
   arg_offset = round_up(arg_offset, stack_align ? stack_align : max_align);
   int64_t position = arg_offset;
   int code = slot_type->flags & NQ;
-  if ((code == CHAR || code == SHORT) && !short_push) {
+  // The caller stores a char or short argument as a whole int, so its value
+  // lies in the slot's last bytes (big-endian) under -short-push too.
+  if (code == CHAR || code == SHORT) {
     position += type_sizes[INT] - size;
-    arg_offset += type_sizes[INT];
+    arg_offset += short_push ? size : type_sizes[INT];
   } else {
     arg_offset += size;
   }

@@ -10,6 +10,7 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
+#include "parse_expr_literals.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -30,6 +31,8 @@ constexpr Keyword vector_names[] = {
     {"long", VECTOR_LONG},   {"ulong", VECTOR_LONG | UNSIGNED},
     {"float", VECTOR_FLOAT},
 };
+// The names that start a declaration (besides typedef names). _Bool is one
+// of them, so that a block's "_Bool b;" is read as a declaration.
 const char *const declaration_words[] = {
     "auto", "char", "const", "double", "enum", "extern", "float", "int", "long",
     "register", "short", "signed", "static", "struct", "typedef", "union",
@@ -102,21 +105,19 @@ void append_attr(std::string &text, const std::string &piece) {
   text += piece;
 }
 
-// '(' string ')' after __reg, __attr, __vattr: returns the decoded text.
+// '(' string { string } ')' after __reg, __attr, __vattr: the decoded
+// text, adjacent literals joined (the attribute macros expand to several).
 std::string string_argument() {
   if (!accept(TK_LPAREN)) report(151);
-  std::string text;
-  if (tk() == TK_STRING) {
-    std::string raw = tk_text();
-    size_t open = raw.find('"');
-    size_t close = raw.rfind('"');
-    if (open != std::string::npos && close > open) text = raw.substr(open + 1, close - open - 1);
+  LiteralScan lit;
+  if (tk() != TK_STRING) report(229);
+  while (tk() == TK_STRING) {
+    scan_literal(tk_text(), lit);
     advance();
-  } else {
-    report(229);
   }
+  for (int msg : lit.messages) report(msg);
   expect(TK_RPAREN, 59);
-  return text;
+  return std::string(lit.chars.begin(), lit.chars.end());
 }
 
 int register_number(const std::string &name) {

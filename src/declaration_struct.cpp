@@ -10,12 +10,16 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
+#include "pragma.h"
 #include "tokens.h"
 #include "type_expr.h"
 
 namespace {
 
 constexpr int MEMBER_CHUNK = 32;  // growth step of the member array
+// Member lists nested deeper than this are refused (native stack).
+constexpr int MAX_MEMBER_LIST_DEPTH = 200;
+int member_list_depth = 0;
 
 struct MemberList {
   std::vector<StructMember> members;
@@ -123,9 +127,16 @@ bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
   return true;
 }
 
+// A member's alignment: its type's, lowered to the packing pragma's value.
+int64_t member_align(const Type *t) {
+  int64_t align = type_align(t);
+  if (pragma_state.pack >= 1 && pragma_state.pack < align) align = pragma_state.pack;
+  return align;
+}
+
 // Alignment and the informational layout warnings of one member.
 void place_member(MemberList &l, StructMember &m, const std::string &name) {
-  m.align = type_align(m.type);
+  m.align = member_align(m.type);
   int64_t size = type_size(m.type);
   bool flexible = (m.type->flags & NQ) == ARRAY && m.type->size == 0;
   if ((m.align == 0 || size == 0) && !flexible && !ecpp) report(316, name.c_str());
@@ -152,7 +163,7 @@ bool member_declarator(MemberList &l, Type *base) {
   if (!name.empty() && duplicate_member(l, name)) report(16, name.c_str());
   if (tk() == TK_COLON) {
     bitfield(l, m, name);
-    m.align = type_align(m.type);
+    m.align = member_align(m.type);
   } else {
     l.bit_pos = 0;
     if (!member_type_ok(l, m, name)) {
@@ -193,6 +204,7 @@ bool member_declaration(MemberList &l) {
 
 // struct-declaration-list := struct-declaration { struct-declaration }
 void member_list(StructDecl *decl) {
+  if (++member_list_depth > MAX_MEMBER_LIST_DEPTH) report(9, member_list_depth);  // fatal
   MemberList l;
   l.kind = decl->kind;
   l.members.reserve(MEMBER_CHUNK);
@@ -202,6 +214,7 @@ void member_list(StructDecl *decl) {
   decl->members = decl->count ? (StructMember *)alloc_or_die(decl->count * sizeof(StructMember))
                               : nullptr;
   for (int i = 0; i < decl->count; i++) decl->members[i] = l.members[i];
+  member_list_depth--;
 }
 
 void skip_to_closing_brace() {

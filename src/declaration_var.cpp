@@ -203,9 +203,13 @@ void grow_frame(const Var *v) {
   if (level.frame_top > max_frame_size) max_frame_size = level.frame_top;
 }
 
+// Inline-assembly bodies are an extension: strict ANSI mode takes them
+// only from the system headers (between begin_header and end_header).
+bool inline_assembly_allowed() { return !ansi || pragma_state.header_nesting > 0; }
+
 void initialization(Var *v, bool found, bool explicit_extern) {
   const char *n = name_of(v);
-  if (is_function(v->type) && tk() == TK_STRING) {
+  if (is_function(v->type) && tk() == TK_STRING && inline_assembly_allowed()) {
     inline_assembly_body(v);
     return;
   }

@@ -328,12 +328,12 @@ Operand one_constant(int type) {
 
 // Where an operation of type `t` on operands a (and b) puts its result: a
 // temporary register of an operand that can hold it, else a new temporary.
-// A pinned register is still needed after the operation (the pointer of a
-// compound assignment's target): it is not reused.
+// A pinned register is still needed (the address of a compound
+// assignment's target), so it never takes the result.
 Operand result_place(const Operand &a, const Operand *b, const Type *t) {
   int tf = t->flags;
   for (const Operand *o : {&a, b}) {
-    if (o && is_temp_reg(*o) && !is_pinned(o->reg) && reg_fits_type(o->reg, tf)) {
+    if (o && is_temp_reg(*o) && !is_pinned_temp(*o) && reg_fits_type(o->reg, tf)) {
       Operand z{};
       z.flags = REGOBJ | TEMPOBJ;
       z.reg = o->reg;

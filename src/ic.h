@@ -54,7 +54,7 @@ void free_temp(const Operand &o);
 // several ICs; unpin_temp lets add_ic release it again.
 void pin_temp(const Operand &o);
 void unpin_temp(const Operand &o);
-bool is_pinned(int reg);
+bool is_pinned_temp(const Operand &o);
 
 // --- Temporary-register allocator (opt_bits bit 0x2 clear) -------------------
 constexpr int RS_ALLOCATED = 1;

@@ -169,11 +169,11 @@ void pin_temp(const Operand &o) {
   if (is_temp_reg(o)) pins[o.reg]++;
 }
 
-bool is_pinned(int reg) { return reg > 0 && reg <= MAXR && pins[reg] > 0; }
-
 void unpin_temp(const Operand &o) {
   if (is_temp_reg(o) && pins[o.reg] > 0) pins[o.reg]--;
 }
+
+bool is_pinned_temp(const Operand &o) { return is_temp_reg(o) && pins[o.reg] > 0; }
 
 void ic_start_function() {
   memset(reg_state, 0, sizeof reg_state);

@@ -9,6 +9,7 @@
 #include "main.h"
 #include "machines/jrisc/gen.h"
 #include "machines/jrisc/machine.h"
+#include "pragma.h"
 #include "statements.h"
 #include "tokens.h"
 #include "type_expr.h"
@@ -139,7 +140,7 @@ void hand_off(Var *fn) {
     dump_ic_list(ic1_out, fn->identifier, first_ic);
     optimize_function(opt_bits, fn);
     dump_ic_list(ic2_out, fn->identifier, first_ic);
-    if (out && !noasm) {
+    if (out && !noasm && pragma_state.only_inline == ONLY_INLINE_NONE) {
       gen_code(out, first_ic, fn, max_frame_size);
       fn->flags |= VAR_EMITTED;
       if (!fn->fi) fn->fi = new_fi();

@@ -51,12 +51,28 @@ void wrap(ExprNode *n, int kind, Type *t) {
   n->depth = inner->depth + 1;
 }
 
+// Side effects of computing the address of lvalue `o`. The object itself
+// is not accessed, so a volatile one is not read: only what designating it
+// evaluates counts (the pointer of a dereference, a call, an index).
+int address_sidefx(const ExprNode *o) {
+  switch (node_kind(o)) {
+    case IDENTIFIER: return 0;
+    case DEREF_STRUCT:
+    case FIRSTELEMENT: return address_sidefx(o->left);
+    case DEREF: return o->left->sidefx;
+  }
+  return o->sidefx;
+}
+
 // Arrays and functions used as values become their addresses.
 void decay(ExprNode *n) {
   if (code(n->type) == ARRAY)
     wrap(n, ADDRESS_ARRAY, new_type(POINTER, copy_type(n->type->next)));
   else if (code(n->type) == FUNCTION)
     wrap(n, ADDRESS, new_type(POINTER, copy_type(n->type)));
+  else
+    return;
+  n->sidefx = address_sidefx(n->left);
 }
 
 bool operand(ExprNode *parent, ExprNode *child, const Type *context = nullptr) {
@@ -270,7 +286,10 @@ namespace {
 // --- Per-kind rules ---------------------------------------------------------------
 
 bool check_comma(ExprNode *n) {
-  if (check_mode.constant_initializer) report(46);
+  if (check_mode.constant_initializer && !check_mode.unevaluated) {
+    report(46);
+    return false;
+  }
   if (!operands(n)) return false;
   set_type(n, copy_type(n->right->type));
   return true;
@@ -646,7 +665,7 @@ bool check_address(ExprNode *n) {
   ExprNode *o = n->left;
   if (node_kind(o) == IDENTIFIER) o->kind |= MARKED_IDENTIFIER;
   if (!check(o, nullptr)) return false;
-  n->sidefx = o->sidefx;
+  n->sidefx = address_sidefx(o);
   if (!o->lvalue && code(o->type) != FUNCTION) {
     report(115);
     return false;

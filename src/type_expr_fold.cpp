@@ -387,7 +387,8 @@ bool zero_left(ExprNode *n) {
 bool constant_right(ExprNode *n) {
   int k = node_kind(n);
   ExprNode *r = n->right;
-  if (!is_constant_node(r) || node_kind(r) == PCONSTANT) return false;
+  // A PCONSTANT still carrying side effects must stay to be evaluated.
+  if (!is_constant_node(r) || r->left || r->sidefx) return false;
   bool is_signed = !(n->type->flags & UNSIGNED);
   if (const_equals(r, 1) && (k == MULT || k == PMULT || k == DIV) && may_replace_by_left(n)) {
     if (debug_flags & 1) printf("a*/1->a\n");
@@ -462,9 +463,10 @@ bool fold_address_offset(ExprNode *n) {
   int64_t c = const_as_int(n->right->value, n->right->type->flags);
   int64_t offset = const_as_int(base->value, MAX_INT) + (k == ADD ? c : -c);
   int64_t size = type_size(base->type);
-  if (offset > size || offset < 0)
+  bool known = is_complete_type(base->type);  // not for extern int a[]
+  if (offset < 0 || (known && offset > size))
     report(80);
-  else if (offset == size)
+  else if (known && offset == size)
     report(79);
   set_const_int(base->value, MAX_INT, (uint64_t)offset);
   if (debug_flags & 1) printf("&a+x with %s combined\n", ename[node_kind(n->left)]);

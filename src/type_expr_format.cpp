@@ -62,9 +62,12 @@ int scanf_integer_code(Length l) {
   return INT;
 }
 
+// Variable arguments are promoted, so a char or short argument passes as int.
 bool integer_matches(const Type *t, int code, bool unsigned_ok) {
-  if (!t || (t->flags & NQ) != code) return false;
-  return unsigned_ok || !(t->flags & UNSIGNED);
+  if (!t || !is_integer_code(t->flags)) return false;
+  int promoted = promote(t->flags);
+  if ((promoted & NQ) != code) return false;
+  return unsigned_ok || !(promoted & UNSIGNED);
 }
 
 bool pointer_to(const Type *t, int code) {

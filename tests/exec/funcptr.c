@@ -34,8 +34,8 @@ static int fold(binop f, int unit, const int *v, int n)
 static binop choose(char c)
 {
     switch (c) {
-    case '+': return &add;
-    case '-': return &sub;
+    case '+': return add;
+    case '-': return sub;
     case '*': return &mul;
     default: return 0;
     }

@@ -27,9 +27,9 @@ static int answer(void) { return 42; }
 
 static struct outer table[3] = {
     {'a', {{1, "one", {1, 2, 3}}, {-2, "two", {4}}}, 0x1122334455667788LL, 255},
-    [2] = {.last = 7, .in = {[1] = {.v = {[2] = -9}}, [0] = {.name = "zz", .s = 300}}, .tag = 'c',
+    [2] = {.last = 7, .in[1].v[2] = -9, .tag = 'c', .in[0] = {.name = "zz", .s = 300},
            .big = -2},
-    [1] = {.in = {{.v = {7, 8}}}},
+    [1].in[0].v = {7, 8},
 };
 
 static struct bits bit_table[] = {
@@ -56,7 +56,7 @@ static unsigned unsigned_max[2] = {0xffffffffu, 0x80000000u};
 static long long longs[] = {-1, 0x100000000LL, (long long)0x8000000000000000ULL, 1};
 static union number un1 = {0x01020304};
 static union number un2 = {.s = -5};
-static struct with_union wu[2] = {{1, {7}}, {2, .n = {.s = 9}}};
+static struct with_union wu[2] = {{1, {7}}, {2, .n.s = 9}};
 static int *ptr_into = &target_array[2];
 static int *ptr_plus = target_array + 4;
 static char *ptr_char = (char *)&target_array[1];

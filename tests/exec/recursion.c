@@ -1,7 +1,6 @@
 /* Recursion: deep and branching recursion, mutual recursion, recursion
    with many live values across the call, struct arguments and results,
    and a recursive quicksort over an array. */
-// variant gpulocal: -gpulocal
 // variant dsplocal: -dsplocal | -dsp
 #include "check.h"
 

@@ -144,7 +144,9 @@ TEST_F(Scopes, StackParameterOffsets) {
   var("a", AUTO | SC_PARAM, INT);
   Var *c2 = var("c", AUTO | SC_PARAM, CHAR);
   Var *i2 = var("i", AUTO | SC_PARAM, INT);
-  EXPECT_EQ(c2->offset, -(4 + 8));
+  // Callers still store the char as a whole int: its value stays in the
+  // slot's last byte, and the next parameter starts at the next slot.
+  EXPECT_EQ(c2->offset, -(4 + 3 + 8));
   EXPECT_EQ(i2->offset, -(8 + 8));
   leave_block();
 }

@@ -2,6 +2,7 @@
 // declarator shapes, parameter lists, struct layout, enums, tags and
 // redeclarations.
 #include "front_fixture.h"
+#include "pragma.h"
 
 namespace {
 
@@ -80,7 +81,24 @@ TEST(FrontDeclarations, DeclaratorShapes) {
        "1.:void) returning void 2.:void) returning pointer to function with parameters ( "
        "0.:int 1.:void) returning void"},
       {"int * const volatile x;", "const volatile pointer to int"},
+      {"char (*(*x())[])();",
+       "function with parameters () returning pointer to array [size 0] of pointer to "
+       "function with parameters () returning char"},
+      {"int (*x[3])(void);",
+       "array [size 3] of pointer to function with parameters ( 0.:void) returning int"},
+      {"typedef int F(int); F *x;",
+       "pointer to function with parameters ( 0.:int 1.:void) returning int"},
+      {"typedef int T; int x(int (T));",
+       "function with parameters ( 0.:pointer to function with parameters ( 0.:int 1.:void) "
+       "returning int 1.:void) returning int"},
+      {"const int *const *volatile x;", "volatile pointer to const pointer to const int"},
+      {"unsigned long int long x;", "unsigned long long"},
       {"int (x);", "int"},
+      {"int ((x));", "int"},
+      {"int ((*(x))[2]);", "pointer to array [size 2] of int"},
+      {"int (*((*x)(int)))[3];",
+       "pointer to function with parameters ( 0.:int 1.:void) returning pointer to array "
+       "[size 3] of int"},
   };
   for (auto &[decl, text] : cases) {
     SCOPED_TRACE(decl);
@@ -408,6 +426,69 @@ TEST(FrontDeclarations, FileScopeDefaults) {
     Unit u(decl);
     EXPECT_EQ(u.msgs, msgs) << u.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the pragma handler leaves for declarations: packing, the header
+// nesting that admits inline assembly in ANSI mode, the only-inline mode.
+class FrontPragmaWiring : public testing::Test {
+ protected:
+  void TearDown() override { pragma_state = PragmaState{}; }
+};
+
+TEST_F(FrontPragmaWiring, PackLowersMemberAlignment) {
+  Unit u("#pragma pack(2)\n"
+         "struct P { char c; int i; };\n"
+         "struct B { char c; int f : 4; };\n"
+         "#pragma pack()\n"
+         "struct N { char c; int i; };\n"
+         "@sizeof(struct P) * 10000 + sizeof(struct B) * 100 + sizeof(struct N)");
+  ASSERT_NE(u.expr(), nullptr) << u.err;
+  EXPECT_EQ(fronttest::int_value(u.expr()), 6 * 10000 + 6 * 100 + 8);
+}
+
+TEST_F(FrontPragmaWiring, AttributeStringsAreJoined) {
+  Unit u("__vattr(\"regused(\" \"r1\" \")\") void f(void);"
+         "__reg(\"r\" \"5\") int d;");
+  EXPECT_TRUE(u.msgs.empty()) << u.err;
+  ASSERT_NE(u.var("f"), nullptr);
+  EXPECT_STREQ(u.var("f")->vattr, ";regused(r1)");
+  ASSERT_NE(u.var("f")->fi, nullptr);
+  EXPECT_TRUE(u.var("f")->fi->fi_flags & FI_ALL_REGS);
+  EXPECT_TRUE(fi_reg_changed(u.var("f")->fi, 2));  // r1
+  EXPECT_EQ(u.var("d")->reg, 6);
+}
+
+TEST_F(FrontPragmaWiring, InlineAssemblyInAnsiModeOnlyInHeaders) {
+  Dialect d;
+  d.ansi = true;
+  Unit u("#pragma begin_header\n"
+         "int f(void) = \"moveq #1,r0\";\n"
+         "#pragma end_header\n", d);
+  EXPECT_TRUE(u.msgs.empty()) << u.err;
+  ASSERT_NE(u.var("f"), nullptr);
+  ASSERT_NE(u.var("f")->fi, nullptr);
+  EXPECT_STREQ(u.var("f")->fi->inline_asm, "moveq #1,r0");
+}
+
+// Functions under "only-inline on" get no code; "off" lasts until the
+// next function boundary.
+TEST_F(FrontPragmaWiring, OnlyInlineMode) {
+  FILE *saved = out;
+  out = tmpfile();
+  {
+    Unit u("#pragma only-inline on\nint f(void) { return 1; }\n"
+           "#pragma only-inline off\nint g(void) { return 2; }");
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    EXPECT_FALSE(u.var("f")->flags & VAR_EMITTED);
+    EXPECT_TRUE(u.var("g")->flags & VAR_EMITTED);
+    EXPECT_EQ(pragma_state.only_inline, ONLY_INLINE_NONE);
+  }
+  fclose(out);
+  out = saved;
 }
 
 }  // namespace

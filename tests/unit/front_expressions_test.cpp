@@ -15,7 +15,8 @@ const char *const decls =
     "float f; double d; long double ld; const int ci; int *p; char *q; void *v;"
     "int a[10]; struct S { int x; int b[4]; int bits:3; } st, *sp;"
     "int g(int, int); int k(void);"
-    "int printf(const char *, ...); int __v1printf(const char *, ...);";
+    "int printf(const char *, ...); int __v1printf(const char *, ...);"
+    "int scanf(const char *, ...);";
 
 std::string tree_text(const ExprNode *n) {
   char *buf = nullptr;
@@ -130,6 +131,7 @@ TEST(FrontExpressions, Simplifications) {
       {"0 - i", "neg : int\n  identifier <i> lvalue : int\n"},
       {"i * -1", "neg : int\n  identifier <i> lvalue : int\n"},
       {"i & 0", "constant value=0 : int\n"},
+      {"p + 0", "identifier <p> lvalue : pointer to int\n"},
       {"k() * 0", "pconstant value=0 sidefx : int\n  call sidefx : int\n"
                   "    identifier <k> : function with parameters ( 0.:void) returning int\n"},
       {"d + 3.0 + 5.0",
@@ -260,6 +262,13 @@ TEST(FrontExpressions, Diagnostics) {
       {"printf(\"%s %d\", q)", {214}, true},
       {"printf(\"%s %ld\", q, l)", {}, true},
       {"printf(\"%--d\", i)", {2}, true},
+      {"printf(\"%*d %p %c %lld %u\", i, i, v, c, ll, u)", {}, true},
+      {"printf(\"%p\", p)", {214}, true},
+      {"printf(\"%y\", i)", {214}, true},
+      {"printf(\"a\\0b%d\", i)", {215}, true},
+      {"scanf(\"%d %s %[a-z] %*d %lf %hhu\", &i, q, q, &d, &uc)", {}, true},
+      {"scanf(\"%d\", i)", {214}, true},
+      {"scanf(\"%f\", &d)", {214}, true},
   };
   for (const MessageCase &c : cases) {
     SCOPED_TRACE(c.expr);
@@ -267,6 +276,17 @@ TEST(FrontExpressions, Diagnostics) {
     EXPECT_EQ(u.msgs, c.messages) << u.err;
     EXPECT_EQ(u.expr() != nullptr, c.ok);
   }
+}
+
+TEST(FrontExpressions, SizeOperatorsOfBrokenOperands) {
+  {
+    Unit u("@__alignof(nothing)");
+    EXPECT_EQ(u.msgs, std::vector<int>{82});
+    EXPECT_EQ(int_value(u.expr()), -1);
+  }
+  Unit s("@sizeof(nothing)");
+  EXPECT_EQ(s.msgs, (std::vector<int>{82, 73}));
+  EXPECT_EQ(int_value(s.expr()), 0);
 }
 
 TEST(FrontExpressions, RegisterVariablesHaveNoAddress) {
@@ -286,6 +306,7 @@ TEST(FrontExpressions, FormatVariants) {
   EXPECT_EQ(callee("printf(\"%d\\n\", i)"), "__v1printf");
   EXPECT_EQ(callee("printf(\"x=%5d\\n\", i)"), "printf");  // needs level 3
   EXPECT_EQ(callee("printf(\"%f\", d)"), "printf");
+  EXPECT_EQ(callee("printf(\"hello\")"), "__v1printf");  // no conversion at all
   Dialect masked;
   masked.mask_opt = true;
   Unit m(std::string(decls) + "@printf(\"%d\", i)", masked);

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,12 +33,23 @@ struct Dialect {
   int block_levels = 0;  // levels entered above file scope before parsing
 };
 
+// Numbers of the "error N in ..." / "warning N: ..." lines of `err`.
 inline std::vector<int> message_numbers(const std::string &err) {
   std::vector<int> out;
-  static const std::regex re("(?:error|warning) ([0-9]+)(?: in |:)");
-  for (auto it = std::sregex_iterator(err.begin(), err.end(), re); it != std::sregex_iterator();
-       ++it)
-    out.push_back(std::stoi((*it)[1]));
+  size_t start = 0;
+  while (start < err.size()) {
+    size_t end = err.find('\n', start);
+    if (end == std::string::npos) end = err.size();
+    std::string line = err.substr(start, end - start);
+    start = end + 1;
+    for (const char *cls : {"error ", "warning "}) {
+      if (line.rfind(cls, 0) != 0) continue;
+      size_t i = strlen(cls), j = i;
+      while (j < line.size() && isdigit((unsigned char)line[j])) j++;
+      if (j > i && j < line.size() && (line[j] == ' ' || line[j] == ':'))
+        out.push_back(std::stoi(line.substr(i, j - i)));
+    }
+  }
   return out;
 }
 

@@ -6,15 +6,15 @@
 
 #include "machines/jrisc/gen_context.h"
 
-static bool same_reg(const Operand &a, const Operand &b) {
-  return is_reg(a) && is_reg(b) && regs_overlap(a.reg, b.reg);
-}
-
+// The register that receives q1 and then the result. q2 is read after q1 is
+// loaded, and z's address after the operation, so neither may go through it
+// (q2 = (r0) with the result in r0 would read through q1's value).
 int choose_zreg(const IC *ic) {
-  if (is_reg(ic->z) && !same_reg(ic->q2, ic->z) && !is_pair(ic->z.reg)) return ic->z.reg;
+  if (is_reg(ic->z) && !operand_mentions(ic->q2, ic->z.reg) && !is_pair(ic->z.reg)) return ic->z.reg;
   if (is_reg(ic->q1) && !is_pair(ic->q1.reg)) {
-    if (ic->code == COMPARE || ic->code == TEST) return ic->q1.reg;
-    if (!same_reg(ic->q1, ic->q2) && reg_free_after(ic, ic->q1.reg)) return ic->q1.reg;
+    int r = ic->q1.reg;
+    if (ic->code == COMPARE || ic->code == TEST) return r;
+    if (!operand_mentions(ic->q2, r) && !operand_mentions(ic->z, r) && reg_free_after(ic, r)) return r;
   }
   return R30;
 }
@@ -147,7 +147,8 @@ static void commute_if_needed(IC *ic) {
       break;
     default: return;
   }
-  if (same_reg(ic->q2, ic->z)) std::swap(ic->q1, ic->q2);
+  if (is_reg(ic->z) && operand_mentions(ic->q2, ic->z.reg) && !operand_mentions(ic->q1, ic->z.reg))
+    std::swap(ic->q1, ic->q2);
 }
 
 static bool is_shift(int code) { return code == LSHIFT || code == RSHIFT; }

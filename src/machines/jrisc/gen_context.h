@@ -126,6 +126,7 @@ int64_t frame_offset(const GenContext &g, const Var *v, int64_t extra);
 std::string symbol_of(const GenContext &g, const Var *v, int64_t offset);
 int temp_register(GenContext &g, const IC *ic, std::initializer_list<int> avoid);
 void release_temps(GenContext &g);
+bool operand_mentions(const Operand &o, int reg);  // as a value, a pointer or an address base
 bool ic_mentions(const IC *ic, int reg);
 bool regs_overlap(int a, int b);
 

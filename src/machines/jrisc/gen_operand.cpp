@@ -234,7 +234,7 @@ bool regs_overlap(int a, int b) {
   return false;
 }
 
-static bool operand_mentions(const Operand &o, int reg) {
+bool operand_mentions(const Operand &o, int reg) {
   if ((o.flags & REGOBJ) && regs_overlap(o.reg, reg)) return true;
   const AddrMode *am = o.addr_mode;
   return am && (regs_overlap(am->base, reg) || (am->kind == AM_INDEX && regs_overlap(am->index, reg)));
