@@ -73,7 +73,8 @@ def judge(s, a):
     if got.returncode != 0:
         return "run-failure", "status %d\n%s" % (got.returncode, text(got))
     if got.stdout != want.stdout:
-        return "mismatch", "host: %s\nours: %s" % (want.stdout.decode(), got.stdout.decode())
+        return "mismatch", "host: %s\nours: %s" % (want.stdout.decode("utf-8", "replace"),
+                                                   got.stdout.decode("utf-8", "replace"))
     return "agree", ""
 
 def keep(s, verdict, detail, a):
