@@ -28,11 +28,22 @@ struct RegArg {
   Var *save;  // the register was busy: its value waits here; none otherwise
 };
 
+// A register argument of the optimizing mode: its value waits in a variable
+// until every argument (and the callee) is evaluated, since a call inside a
+// later argument would overwrite the register.
+struct WaitingArg {
+  int reg;
+  Operand value;
+  Type *type;     // owned
+  size_t ic_at;   // its place in arg_ics
+};
+
 struct CallContext {
   const Type *fn = nullptr;
   std::vector<ArgPlan> plan;
   std::vector<IC *> arg_ics;  // in pushing order (last argument first)
   std::vector<RegArg> regs;
+  std::vector<WaitingArg> waiting;
   int64_t stack_bytes = 0;
   Var *hidden = nullptr;  // temporary receiving a result returned in memory
   int hidden_reg = 0;
@@ -139,6 +150,30 @@ void gen_reg_arg(CallContext &cc, Operand v, const Type *t, int reg) {
   record_arg_ic(cc);
 }
 
+void wait_reg_arg(CallContext &cc, Operand v, const Type *t, int reg) {
+  bool fixed = !(v.flags & DREFOBJ) && (v.flags & (VARADR | CONSTOBJ));  // a constant or an address
+  if (!fixed) {
+    Operand copy = new_temp(t);
+    gen_assign(v, copy, t);
+    v = copy;
+  }
+  cc.waiting.push_back({reg, v, copy_type(t), cc.arg_ics.size()});
+  if (!suppress_ic) cc.arg_ics.push_back(nullptr);
+}
+
+void load_waiting_args(CallContext &cc) {
+  for (WaitingArg &w : cc.waiting) {
+    take_arg_reg(cc, w.reg);
+    Operand z{};
+    z.flags = REGOBJ;
+    z.reg = w.reg;
+    gen_assign(w.value, z, w.type);
+    if (!suppress_ic && last_ic) cc.arg_ics[w.ic_at] = last_ic;
+    freetyp(w.type);
+  }
+  cc.waiting.clear();
+}
+
 void push_argument(CallContext &cc, const ArgPlan &p) {
   gen_ic(p.arg, 0, 0);
   Operand v = p.arg->result_operand;
@@ -153,6 +188,10 @@ void push_argument(CallContext &cc, const ArgPlan &p) {
     unpin_temp(v);
     cc.arg_ics.pop_back();  // the register move is the argument's IC
   }
+  if (!nonoptimizing()) {
+    wait_reg_arg(cc, v, p.pass, p.reg);
+    return;
+  }
   gen_reg_arg(cc, v, p.pass, p.reg);
 }
 
@@ -162,6 +201,10 @@ void pass_hidden_pointer(CallContext &cc) {
   a.var = cc.hidden;
   Type ptr{};
   ptr.flags = POINTER;
+  if (cc.hidden_reg && !nonoptimizing()) {
+    wait_reg_arg(cc, a, &ptr, cc.hidden_reg);
+    return;
+  }
   if (cc.hidden_reg) {
     gen_reg_arg(cc, a, &ptr, cc.hidden_reg);
     return;
@@ -302,6 +345,7 @@ void lower_call(ExprNode *n) {
   if (cc.hidden) pass_hidden_pointer(cc);
   for (ArgPlan &p : cc.plan) freetyp(p.pass);
   Operand callee = callee_operand(n->left);
+  load_waiting_args(cc);
   std::vector<int> stored;
   for (int r : live) {
     if (saved_as_argument(cc, r) || suppress_ic) continue;

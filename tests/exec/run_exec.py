@@ -11,6 +11,7 @@ Comment lines in the program set the details:
                             one more build of the same program, chosen with
                             --variant=NAME (e.g. local-memory code); CMake
                             registers a test for each variant
+A level among the program's own options (-O=N) replaces --opt.
 """
 import argparse, os, re, shlex, subprocess, sys, tempfile
 
@@ -53,8 +54,12 @@ def main():
     stem = os.path.splitext(a.source)[0]
     with tempfile.TemporaryDirectory() as tmp:
         asm = os.path.join(tmp, os.path.basename(stem) + ".s")
-        cc = [a.tarn, "-quiet", "-I" + a.include] + (["-O=" + a.opt] if a.opt else [])
-        cc += shlex.split(d["tarn"]) + ["-o=" + asm, a.source]
+        own = shlex.split(d["tarn"])
+        # A program or variant that names its own level keeps it (tarn takes
+        # the first -O it is given).
+        level = a.opt and not any(o.startswith("-O") for o in own)
+        cc = [a.tarn, "-quiet", "-I" + a.include] + (["-O=" + a.opt] if level else [])
+        cc += own + ["-o=" + asm, a.source]
         r, err = run(cc, "compile")
         if r.returncode != 0:
             sys.exit(err)
