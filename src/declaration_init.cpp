@@ -4,6 +4,7 @@
 // address constants; automatic ones may keep expressions.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "declaration.h"
 #include "declaration_data.h"
@@ -40,12 +41,15 @@ bool is_aggregate(const Type *t) {
 bool is_char_array(const Type *t) { return code(t) == ARRAY && code(t->next) == CHAR; }
 
 struct InitContext {
-  bool non_constant_ok;
-  InitStats *stats;
+  bool non_constant_ok = false;
+  InitStats *stats = nullptr;
   // An element expression already parsed and checked (to see whether it
   // is a whole struct value): the next scalar or string leaf takes it
   // instead of reading tokens.
   ExprNode *pending = nullptr;
+  // Steps a designator implies: a member of an unnamed struct or union
+  // member is reached through it (C11), outermost first.
+  std::vector<int64_t> implied;
 };
 
 bool is_struct_or_union(const Type *t) { return code(t) == STRUCT || code(t) == UNION; }
@@ -244,7 +248,9 @@ void empty_list() {
   report(45);
 }
 
-bool starts_designator() { return c99 && (tk() == TK_LBRACKET || tk() == TK_DOT); }
+bool starts_designator(const InitContext &c) {
+  return !c.implied.empty() || (c99 && (tk() == TK_LBRACKET || tk() == TK_DOT));
+}
 
 // '[' constant-expression ']': the index in array `t`, or -1 when `t` is
 // no array. Messages are left out for a chain that already failed.
@@ -269,8 +275,26 @@ int64_t index_designator(const Type *t, bool quiet) {
   return v;
 }
 
+// The member numbers that lead to member `name` of `t`: its own number, or
+// that of an unnamed struct or union member holding it, and so on inward.
+bool member_path(const Type *t, const char *name, std::vector<int64_t> &path) {
+  int64_t direct = member_index(t, name);
+  if (direct >= 0) {
+    path.push_back(direct);
+    return true;
+  }
+  for (int i = 0; t->members && i < t->members->count; i++) {
+    const StructMember &m = t->members->members[i];
+    if ((m.name && *m.name) || !is_struct_or_union(m.type) || !m.type->members) continue;
+    path.push_back(i);
+    if (member_path(m.type, name, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
 // '.' identifier: the member number in struct or union `t`, or -1.
-int64_t member_designator(const Type *t, bool quiet) {
+int64_t member_designator(const Type *t, bool quiet, InitContext &c) {
   advance();  // '.'
   if (tk() != TK_NAME) {
     if (!quiet) report(53);
@@ -278,20 +302,29 @@ int64_t member_designator(const Type *t, bool quiet) {
   }
   std::string name = tk_text();
   advance();
-  bool has_members = t && (code(t) == STRUCT || code(t) == UNION);
-  int64_t index = has_members ? member_index(t, name.c_str()) : -1;
-  if (index < 0 && !quiet) report(23, name.c_str());
-  return index;
+  std::vector<int64_t> path;
+  if (quiet || !t || !is_struct_or_union(t) || !member_path(t, name.c_str(), path)) {
+    if (!quiet) report(23, name.c_str());
+    return -1;
+  }
+  c.implied.assign(path.begin() + 1, path.end());
+  return path.front();
 }
 
 // designator := '[' constant-expression ']' | '.' identifier
-int64_t designator(const Type *t, bool quiet = false) {
-  return tk() == TK_LBRACKET ? index_designator(t, quiet) : member_designator(t, quiet);
+int64_t designator(const Type *t, InitContext &c, bool quiet = false) {
+  if (!c.implied.empty()) {
+    int64_t index = c.implied.front();
+    c.implied.erase(c.implied.begin());
+    return index;
+  }
+  return tk() == TK_LBRACKET ? index_designator(t, quiet) : member_designator(t, quiet, c);
 }
 
 // The rest of a chain that designates nothing, and its initializer.
-void drop_designation() {
-  while (starts_designator()) designator(nullptr, true);
+void drop_designation(InitContext &c) {
+  c.implied.clear();
+  while (starts_designator(c)) designator(nullptr, c, true);
   if (!accept(TK_ASSIGN)) report(355);
   skip_initializer();
 }
@@ -370,7 +403,7 @@ ElementList adopt(ConstList *&sub) {
 // inside the aggregates the chain went through.
 void designated_element(const Type *t, ElementList &list, int64_t index, InitContext &c,
                         int depth) {
-  if (!starts_designator()) {
+  if (!starts_designator(c)) {
     if (!accept(TK_ASSIGN)) report(355);
     element(t, list, index, c, depth);
     return;
@@ -378,19 +411,19 @@ void designated_element(const Type *t, ElementList &list, int64_t index, InitCon
   const Type *et = element_type(t, index);
   if (flexible_member(t, index)) {
     report(359);
-    drop_designation();
+    drop_designation(c);
     return;
   }
   if (!is_aggregate(et)) {
-    designator(nullptr);  // reports that it designates nothing
-    drop_designation();
+    designator(nullptr, c);  // reports that it designates nothing
+    drop_designation(c);
     return;
   }
   ConstList *e = entry(t, list, index);
   ElementList sub = adopt(e->sub);
-  int64_t inner = designator(et);
+  int64_t inner = designator(et, c);
   if (inner < 0) {
-    drop_designation();
+    drop_designation(c);
   } else {
     designated_element(et, sub, inner, c, depth + 1);
     continue_elements(et, sub, inner, c, depth + 1);
@@ -405,10 +438,10 @@ ConstList *braced_list(const Type *t, InitContext &c, int depth) {
   if (tk() == TK_RBRACE) empty_list();
   int64_t next = next_index(t, -1);
   while (tk() != TK_RBRACE && !at_end()) {
-    if (starts_designator()) {
-      int64_t index = designator(t);
+    if (starts_designator(c)) {
+      int64_t index = designator(t, c);
       if (index < 0) {
-        drop_designation();
+        drop_designation(c);
       } else {
         designated_element(t, list, index, c, depth);
         next = next_index(t, index);
@@ -518,7 +551,9 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
 
 ConstList *parse_initializer(Type *t, bool non_constant_ok, InitStats *stats) {
   InitStats local;
-  InitContext c{non_constant_ok, stats ? stats : &local};
+  InitContext c;
+  c.non_constant_ok = non_constant_ok;
+  c.stats = stats ? stats : &local;
   *c.stats = InitStats{};
   return initializer(t, c, 0);
 }

@@ -166,19 +166,19 @@ const Misra2004Rule misra2004[] = {
     {21, 1, "run-time failures minimised by checks, analysis or tools", 0},
 };
 
-// What a rule specification selects.
-struct RuleSpec {
+// The rules one -misrawarn or -misradontwarn argument names.
+struct RuleSelection {
   int edition;   // 1998 or 2004
   long chapter;  // 2004 only
   long rule;     // printed as 0 for a whole chapter
   bool whole_chapter;
 };
 
-bool selects(const RuleSpec &rs, const Misra2004Rule &r) {
+bool selects(const RuleSelection &rs, const Misra2004Rule &r) {
   return r.chapter == rs.chapter && (rs.whole_chapter || r.rule == rs.rule);
 }
 
-bool misra2004_rule_exists(const RuleSpec &rs) {
+bool misra2004_rule_exists(const RuleSelection &rs) {
   for (const Misra2004Rule &r : misra2004)
     if (selects(rs, r)) return true;
   return false;
@@ -191,24 +191,24 @@ bool read_number(const char *p, long &n) {
   return end != p;
 }
 
-bool parse_rule_spec(const char *spec, RuleSpec &rs) {
-  size_t len = std::strlen(spec);
-  if (std::strncmp(spec, "chapte", 6) == 0) {
+bool parse_rule_selection(const char *text, RuleSelection &rs) {
+  size_t len = std::strlen(text);
+  if (std::strncmp(text, "chapte", 6) == 0) {
     rs = {2004, 0, 0, true};
-    return len > 7 && read_number(spec + 7, rs.chapter);
+    return len > 7 && read_number(text + 7, rs.chapter);
   }
-  if (std::strncmp(spec, "misra98rule", 11) == 0) {
+  if (std::strncmp(text, "misra98rule", 11) == 0) {
     rs = {1998, 0, 0, false};
-    return len > 12 && read_number(spec + 12, rs.rule);
+    return len > 12 && read_number(text + 12, rs.rule);
   }
-  const char *dot = std::strchr(spec, '.');
+  const char *dot = std::strchr(text, '.');
   rs = {2004, 0, 0, false};
-  return dot && read_number(spec, rs.chapter) && read_number(dot + 1, rs.rule);
+  return dot && read_number(text, rs.chapter) && read_number(dot + 1, rs.rule);
 }
 
 // Checks `rs` against the edition and the rule numbering; reports and
 // returns false on a fault.
-bool check_rule_spec(const RuleSpec &rs, const char *flag, const char *rest) {
+bool check_rule_selection(const RuleSelection &rs, const char *flag, const char *rest) {
   if (misra_version && misra_version != rs.edition) {
     report(328, rs.edition, flag, rest);
     return false;
@@ -223,7 +223,7 @@ bool check_rule_spec(const RuleSpec &rs, const char *flag, const char *rest) {
   return false;
 }
 
-void set_rules(const RuleSpec &rs, int state) {
+void set_rules(const RuleSelection &rs, int state) {
   if (rs.edition == 1998) {
     misra98_rules[rs.rule - 1] = state;
     return;
@@ -237,12 +237,12 @@ void select_rules(const char *rest, const char *flag, int state) {
     report(4, flag);
     return;
   }
-  RuleSpec rs;
-  if (!parse_rule_spec(rest + 1, rs)) {
+  RuleSelection rs;
+  if (!parse_rule_selection(rest + 1, rs)) {
     report(327, flag);
     return;
   }
-  if (!check_rule_spec(rs, flag, rest)) return;
+  if (!check_rule_selection(rs, flag, rest)) return;
   if (state == 1 && !misra_version) misra_version = rs.edition;
   set_rules(rs, state);
 }

@@ -478,6 +478,26 @@ struct PositionOverride {
   }
 };
 
+// The way into a while or for loop: around a body that a constant false
+// condition eliminates, or, for a condition that is not constant, to the test
+// at the bottom (optimizing: through a first test at the top).
+void enter_loop(ExprNode *cond, bool constant, bool eliminated, int test, int exit) {
+  if (eliminated) {
+    report(152);
+    gen_branch(BRA, exit);
+    return;
+  }
+  if (constant) return;
+  if (!(opt_bits & 2)) {
+    gen_branch(BRA, test, LOOPMARK);
+    return;
+  }
+  int top = new_label();
+  lower_condition(cond, top, exit, true);
+  gen_label(top);
+  rebind_identifiers(cond);
+}
+
 void while_statement() {
   HeadPosition head = head_position();
   parenthesized_open();
@@ -489,19 +509,7 @@ void while_statement() {
   stmt.break_label = x;
   stmt.continue_label = constant && !(e && e->sidefx) ? h : c;
   bool eliminated = constant && !nonzero;
-  if (eliminated) {
-    report(152);
-    gen_branch(BRA, x);
-  } else if (!constant) {
-    if (opt_bits & 2) {
-      int top = new_label();
-      lower_condition(e, top, x, true);
-      gen_label(top);
-      rebind_identifiers(e);
-    } else {
-      gen_branch(BRA, c, LOOPMARK);
-    }
-  }
+  enter_loop(e, constant, eliminated, c, x);
   gen_label(h, LOOPMARK);
   enter_loop_body();
   parenthesized_close();
@@ -594,19 +602,7 @@ void for_statement() {
   stmt.break_label = x;
   stmt.continue_label = n;
   bool eliminated = constant && !nonzero;
-  if (eliminated) {
-    report(152);
-    gen_branch(BRA, x);
-  } else if (!constant) {
-    if (opt_bits & 2) {
-      int top = new_label();
-      lower_condition(cond, top, x, true);
-      gen_label(top);
-      rebind_identifiers(cond);
-    } else {
-      gen_branch(BRA, t, LOOPMARK);
-    }
-  }
+  enter_loop(cond, constant, eliminated, t, x);
   if (!eliminated) gen_label(h, LOOPMARK);
   enter_loop_body();
   statement_suppressed(eliminated);

@@ -109,6 +109,27 @@ void f(void) {
   }
 }
 
+// C11: a member of an unnamed struct or union member is designated by its
+// own name.
+TEST(FrontInitializers, DesignatorsIntoUnnamedMembers) {
+  fronttest::Dialect d;
+  d.c11 = true;
+  Unit u(R"(
+struct A { int tag; union { int i; char c[4]; }; struct { int x, y; }; };
+struct A a = { .c[1] = 0x11, .y = 7, .tag = 1 };
+struct A b = { .x = 3, 4 };
+)", d);
+  EXPECT_TRUE(u.msgs.empty()) << u.err;
+  const IntAt cases[] = {
+      {"a", 0, 1}, {"a", 4, 0x00110000}, {"a", 8, 0}, {"a", 12, 7},
+      {"b", 0, 0}, {"b", 8, 3}, {"b", 12, 4},
+  };
+  for (const IntAt &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.offset));
+    EXPECT_EQ(int_at(u, c.name, c.offset), c.value);
+  }
+}
+
 TEST(FrontInitializers, BrokenDesignators) {
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"struct S { int x; } s = { .s.x = 1 };", {23}},

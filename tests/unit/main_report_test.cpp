@@ -14,6 +14,7 @@ class Report : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < message_entries; i++) saved.push_back(messages[i].flags);
+    input_pos = InputPosition{};  // tests of other areas may leave it mid-file
   }
   void TearDown() override {
     for (int i = 0; i < message_entries; i++) messages[i].flags = saved[i];

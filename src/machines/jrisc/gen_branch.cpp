@@ -71,7 +71,8 @@ static void test_operand(GenContext &g, IC *ic, const Operand &o, int type, int 
 }
 
 void gen_test(GenContext &g, IC *ic) {
-  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
+  g.cmp_rejected = is_float_code(ic->optype);
+  if (g.cmp_rejected) return float_not_supported(g, ic, "comparison");
   g.cmp_ic = ic;
   test_operand(g, ic, ic->q1, ic->optype, next_cond_branch(ic));
 }
@@ -176,7 +177,8 @@ static void compare_for(GenContext &g, IC *ic, int branch) {
 }
 
 void gen_compare(GenContext &g, IC *ic) {
-  if (is_float_code(ic->optype)) return float_not_supported(g, ic, "comparison");
+  g.cmp_rejected = is_float_code(ic->optype);
+  if (g.cmp_rejected) return float_not_supported(g, ic, "comparison");
   g.cmp_ic = ic;
   compare_for(g, ic, next_cond_branch(ic));
 }
@@ -282,6 +284,8 @@ void gen_branch(GenContext &g, IC *ic) {
       compare_for(g, g.cmp_ic, ic->code);
     cond = condition(g, ic);
   }
+  // The error for a floating-point compare is given; its branch has no flags.
+  if (!cond && g.cmp_rejected) return;
   if (!cond) gen_fault(ic);
   if (strcmp(cond, "f") == 0) return;
   emit_jump(g, ic, cond, ic->optype);

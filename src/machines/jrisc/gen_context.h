@@ -82,6 +82,7 @@ struct GenContext {
   int cmp_branch = 0;            // branch code the compare was made for
   const char *cmp_cond = nullptr;  // its condition, when the tables do not give it
   IC *cmp_ic = nullptr;          // that TEST or COMPARE while only branches follow it
+  bool cmp_rejected = false;     // that compare was floating point: its branches are dropped
   int start_label = 0;
   bool has_calls = false;        // calls or inline bodies (scratch registers die)
   bool needs_r27 = false;        // real calls, support routines included
