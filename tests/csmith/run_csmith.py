@@ -16,10 +16,11 @@ import argparse, concurrent.futures, os, shlex, shutil, subprocess, sys, tempfil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-# Without long long, 64-bit math, packed structs and type-punned union
-# reads the checksum does not depend on the host's width or byte order.
-CSMITH_OPTIONS = ["--no-longlong", "--no-math64", "--no-packed-struct",
-                  "--no-union-read-type-sensitive", "--no-argc", "--no-bitfields",
+# Without packed structs and type-punned union reads the checksum does not
+# depend on the host's byte order, except where a union written through a
+# struct member is hashed through another member (rare). Bit-fields, long
+# long and 64-bit math are in: both compilers give them the same widths.
+CSMITH_OPTIONS = ["--no-packed-struct", "--no-union-read-type-sensitive", "--no-argc",
                   "--math-notmp"]
 ORDER = ["agree", "mismatch", "compile-failure", "run-failure", "sim-step-limit", "skipped"]
 KEPT = ("mismatch", "compile-failure", "run-failure", "sim-step-limit")
