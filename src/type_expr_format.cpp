@@ -208,7 +208,7 @@ size_t skip_scanset(const std::string &f, size_t i) {
   return i < f.size() ? i + 1 : i;
 }
 
-// One conversion specification after its '%'; returns the index after it.
+// One conversion (flags, width, precision, length, letter) after its '%'; returns the index after it.
 size_t conversion(const std::string &f, size_t i, FormatState &s) {
   if (i < f.size() && f[i] == '%') {
     s.mask |= F_PERCENT;
