@@ -2,13 +2,17 @@
 // the one failure line, and the assembly (or token) file that a failed run
 // must not leave behind.
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "main.h"
 
 namespace {
 
-std::string out_path;  // name `out` was opened under, for removal on failure
+// Name `out` was opened under, for removal on failure: only a regular file
+// (never a device such as /dev/null or a pipe named as the output).
+std::string out_path;
 
 }  // namespace
 
@@ -35,7 +39,11 @@ bool open_main_output(const char *name, const char *ext) {
   out = open_output(name, ext);
   if (!out) return false;
   std::vector<char> path = output_name(name, ext);
-  out_path = path.data();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path.data(), ec))
+    out_path = path.data();
+  else
+    out_path.clear();
   return true;
 }
 
