@@ -791,6 +791,7 @@ bool check_member(ExprNode *n) {
 bool check_call(ExprNode *n);
 
 bool check(ExprNode *n, const Type *context) {
+  if (!n) return false;  // an operand the parser could not build (reported)
   n->lvalue = 0;
   switch (node_kind(n)) {
     case COMMA: return check_comma(n);
