@@ -308,6 +308,7 @@ void mark_usage(const IC *ic) {
 
 // Step 3: labels of a block that owns variable-length arrays.
 void record_vla_label(const IC *ic) {
+  if (nesting_level < 0 || nesting_level >= MAXNESTING) return;  // no block is open
   VlaState &vla = levels[nesting_level].vla;
   if (ic->code != LABEL || !vla.saved_sp) return;
   if (vla.label_count == vla.label_capacity) {
