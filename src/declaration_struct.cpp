@@ -205,6 +205,9 @@ bool member_declaration(MemberList &l) {
 // struct-declaration-list := struct-declaration { struct-declaration }
 void member_list(StructDecl *decl) {
   if (++member_list_depth > MAX_MEMBER_LIST_DEPTH) report(9, member_list_depth);  // fatal
+  // The members' specifiers must not overwrite those of the declaration
+  // that holds the struct (its typedef, static, ...).
+  DeclAttributes saved_attrs = decl_attributes;
   MemberList l;
   l.kind = decl->kind;
   l.members.reserve(MEMBER_CHUNK);
@@ -214,6 +217,7 @@ void member_list(StructDecl *decl) {
   decl->members = decl->count ? (StructMember *)alloc_or_die(decl->count * sizeof(StructMember))
                               : nullptr;
   for (int i = 0; i < decl->count; i++) decl->members[i] = l.members[i];
+  decl_attributes = saved_attrs;
   member_list_depth--;
 }
 
