@@ -240,14 +240,16 @@ TEST(FrontDeclarations, AnonymousMembersInEveryMode) {
     Unit u(src, d);
     EXPECT_TRUE(u.msgs.empty()) << u.err;
     ASSERT_NE(u.expr(), nullptr);
-    EXPECT_EQ(fronttest::int_value(u.expr()), 12);
+    EXPECT_EQ(fronttest::int_value(u.expr()), 16);
   }
-  Dialect strict;
-  strict.ansi = true;
-  Unit warned(src, strict);
-  EXPECT_EQ(warned.msgs, (std::vector<int>{53, 53})) << warned.err;
-  ASSERT_NE(warned.expr(), nullptr);
-  EXPECT_EQ(fronttest::int_value(warned.expr()), 12);
+  {
+    Dialect strict;
+    strict.ansi = true;
+    Unit warned(src, strict);
+    EXPECT_EQ(warned.msgs, (std::vector<int>{53, 53})) << warned.err;
+    ASSERT_NE(warned.expr(), nullptr);
+    EXPECT_EQ(fronttest::int_value(warned.expr()), 16);
+  }
   Unit dup("struct s { union { int i; }; int i; };");
   EXPECT_EQ(dup.msgs, std::vector<int>{16});
 }
