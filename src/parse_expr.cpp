@@ -404,6 +404,14 @@ ExprNode *compound_literal(Type *t) {
   if ((t->flags & NQ) == ARRAY && t->size == 0) t->size = clist_highest_index(n->chars) + 1;
   n->type = t;
   set_const_int(n->value, INT, stats.non_constant == 0);
+  // Outside functions the literal is an anonymous static object from the
+  // start, so its address is an address constant of static initializers.
+  if (nesting_level == 0) {
+    Var *v = add_var(empty_string, copy_type(t), STATIC, n->chars);
+    n->chars = nullptr;
+    v->flags |= VAR_DEFINED;
+    n->var = v;
+  }
   return n;
 }
 
