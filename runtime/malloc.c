@@ -8,8 +8,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-extern char __heap_start[];
-extern char __ram_end[];
+/* The linker's __heap_start and __ram_end: C names get one more
+   underscore in assembly, so they are spelt with one less here. */
+extern char _heap_start[];
+extern char _ram_end[];
 
 /* The start-up code puts the frame stack 128 KB below the end of memory;
    the heap keeps clear of both stacks by ending 512 KB below it. */
@@ -24,7 +26,7 @@ static struct block *heap_end_block; /* first byte not yet handed out */
 
 static char *heap_limit(void)
 {
-    return __ram_end - STACK_RESERVE;
+    return _ram_end - STACK_RESERVE;
 }
 
 static struct block *next_block(struct block *b)
@@ -49,8 +51,8 @@ void *malloc(size_t size)
         return 0;
     need = (size + sizeof(struct block) + 7) & ~(size_t)7;
     if (!heap_end_block)
-        heap_end_block = (struct block *)(((size_t)__heap_start + 7) & ~(size_t)7);
-    for (b = (struct block *)(((size_t)__heap_start + 7) & ~(size_t)7); b != heap_end_block;
+        heap_end_block = (struct block *)(((size_t)_heap_start + 7) & ~(size_t)7);
+    for (b = (struct block *)(((size_t)_heap_start + 7) & ~(size_t)7); b != heap_end_block;
          b = next_block(b)) {
         if (!b->free)
             continue;
