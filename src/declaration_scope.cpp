@@ -284,6 +284,29 @@ void place_local(Var *v) {
   if (level.frame_top > max_frame_size) max_frame_size = level.frame_top;
 }
 
+}  // namespace
+
+void align_local(Var *v) {
+  if ((v->storage_class != AUTO && v->storage_class != REGISTER) || v->offset < 0) return;
+  if (v->align <= type_align(v->type)) return;
+  // Frames are only as aligned as the stack: more cannot be had by offsets.
+  int64_t frame_align = stack_align ? stack_align : max_align;
+  if (v->align > frame_align) {
+    char what[64];
+    snprintf(what, sizeof what, "an alignment of %lld for an automatic object",
+             static_cast<long long>(v->align));
+    report(MSG_NOT_SUPPORTED, what);
+    return;
+  }
+  Level &level = current_level();
+  v->offset = round_up(v->offset, v->align);
+  int64_t top = v->offset + type_size(v->type);
+  if (top > level.frame_top) level.frame_top = top;
+  if (top > max_frame_size) max_frame_size = top;
+}
+
+namespace {
+
 // An old-style float parameter arrives as double: convert it in place.
 void convert_promoted(Var *v) {
   IC *ic = new_ic();

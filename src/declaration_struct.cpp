@@ -146,9 +146,11 @@ int64_t member_align(const Type *t) {
   return align;
 }
 
-// Alignment and the informational layout warnings of one member.
-void place_member(MemberList &l, StructMember &m, const std::string &name) {
+// Alignment (the type's, lowered by packing, raised by _Alignas) and the
+// informational layout warnings of one member.
+void place_member(MemberList &l, StructMember &m, const std::string &name, int64_t requested_align) {
   m.align = member_align(m.type);
+  if (requested_align > m.align) m.align = requested_align;
   int64_t size = type_size(m.type);
   bool flexible = (m.type->flags & NQ) == ARRAY && m.type->size == 0;
   if ((m.align == 0 || size == 0) && !flexible && !ecpp) report(316, name.c_str());
@@ -161,7 +163,7 @@ void place_member(MemberList &l, StructMember &m, const std::string &name) {
 }
 
 // One struct-declarator of a member declaration; false ends the list.
-bool member_declarator(MemberList &l, Type *base) {
+bool member_declarator(MemberList &l, Type *base, int64_t requested_align) {
   if (l.after_flexible) {
     report(231);
     l.failed = true;
@@ -186,7 +188,7 @@ bool member_declarator(MemberList &l, Type *base) {
       freetyp(m.type);
       return true;
     }
-    place_member(l, m, name);
+    place_member(l, m, name, requested_align);
   }
   if (l.members.size() == l.members.capacity()) l.members.reserve(l.members.size() + MEMBER_CHUNK);
   l.members.push_back(m);
@@ -203,6 +205,7 @@ bool member_declaration(MemberList &l) {
   }
   std::string saved_name = current_name;
   Type *base = declaration_specifiers();
+  int64_t requested_align = decl_attributes.align;
   current_name = saved_name;
   if (!base || tk() == TK_RBRACE) {
     freetyp(base);
@@ -211,7 +214,7 @@ bool member_declaration(MemberList &l) {
   }
   bool ok = true;
   for (;;) {
-    if (!member_declarator(l, base)) {
+    if (!member_declarator(l, base, requested_align)) {
       ok = false;
       break;
     }

@@ -194,6 +194,11 @@ int64_t type_align(const Type *t) {
   return align;
 }
 
+int64_t var_align(const Var *v) {
+  int64_t a = type_align(v->type);
+  return v->align > a ? v->align : a;
+}
+
 // ---------------------------------------------------------------------------
 // Members
 

@@ -122,6 +122,7 @@ Type *copy_type(const Type *t);   // deep copy of the chain; members and vla_dim
 void freetyp(Type *t);            // release the chain and its attr texts
 int64_t type_size(const Type *t);
 int64_t type_align(const Type *t);
+int64_t var_align(const Var *v);  // the type's alignment, raised by _Alignas
 bool is_vla(const Type *t);
 Var *vla_size_code(const Type *t);  // appends the MULTs computing the size; returns the temporary
 int make_vector_type(int element_flags, int count);  // keeps the qualifier bits
@@ -459,6 +460,7 @@ struct Var {
   Operand const_operand; // const-vars: the constant
   int const_type;        // const-vars: the constant's type code
   uint64_t attr_bits;    // target attribute keywords given
+  int64_t align;         // alignment given with _Alignas; 0: the type's
 };
 
 // A translation unit of the run (several in cross-module mode).
@@ -566,6 +568,9 @@ Var *declare_support_function(const char *name, int result, int param1, int reg1
                               int param2, int reg2, bool summary, const char *inline_asm);
 Var *find_var(const char *identifier, int lowest_level);
 Var *find_ext_var(const char *identifier);
+// Raises the frame offset of the automatic `v`, just entered at the current
+// level, to its _Alignas alignment (an error beyond the stack's alignment).
+void align_local(Var *v);
 // Makes the file-scope record `v` the meaning of its name at the current
 // block level and below (a block-scope extern declaration).
 void declare_block_extern(Var *v);
