@@ -304,10 +304,9 @@ int max_depth(ExprNode *n, ArgNode *args) {
   return d;
 }
 
-// postfix-expression := primary-expression { '[' expression ']'
-//     | '(' argument-list ')' | '.' identifier | '->' identifier | '++' | '--' }
-ExprNode *postfix_expression() {
-  ExprNode *n = primary_expression();
+// postfix-suffixes := { '[' expression ']' | '(' argument-list ')'
+//     | '.' identifier | '->' identifier | '++' | '--' }
+ExprNode *postfix_suffixes(ExprNode *n) {
   for (;;) {
     switch (tk()) {
       case TK_LBRACKET: {
@@ -348,6 +347,9 @@ ExprNode *postfix_expression() {
   }
 }
 
+// postfix-expression := primary-expression postfix-suffixes
+ExprNode *postfix_expression() { return postfix_suffixes(primary_expression()); }
+
 enum class SizeOp { Sizeof, Typeof, Alignof, Offsetof };
 
 SizeOp size_op(const char *name) {
@@ -386,10 +388,18 @@ int64_t offsetof_member(const Type *t) {
   return member_offset(t->members, member.c_str());
 }
 
+ExprNode *size_of_expression(SizeOp op, ExprNode *operand = nullptr);
+ExprNode *compound_literal(Type *t);
+
 // size-operand := '(' type-name ')'   (the offsetof form adds its member)
+//               | compound-literal
 ExprNode *size_of_type(SizeOp op) {
   advance();  // '('
   Type *t = parse_type_name();
+  if (op != SizeOp::Offsetof && c99 && tk() == TK_RPAREN && peek_next_kind() == TK_LBRACE) {
+    advance();  // ')'
+    return size_of_expression(op, postfix_suffixes(compound_literal(t)));
+  }
   int64_t v = 0;
   if (!is_complete_type(t) && op != SizeOp::Typeof) {
     report(176);
@@ -404,10 +414,11 @@ ExprNode *size_of_type(SizeOp op) {
   return size_result(op, v);
 }
 
-// size-operand := unary-expression   (typed, never evaluated)
-ExprNode *size_of_expression(SizeOp op) {
+// size-operand := unary-expression   (typed, never evaluated; `operand`
+// when the caller has parsed it already)
+ExprNode *size_of_expression(SizeOp op, ExprNode *operand) {
   if (op == SizeOp::Offsetof) report(0);  // fatal: "declaration expected"
-  ExprNode *operand = unary_expression();
+  if (!operand) operand = unary_expression();
   CheckMode saved = check_mode;
   check_mode.unevaluated = true;
   bool ok = type_expression(operand, nullptr);
@@ -496,7 +507,8 @@ ExprNode *cast_expression() {
   advance();
   Type *t = parse_type_name();
   expect(TK_RPAREN, 59);
-  if (c99 && tk() == TK_LBRACE) return compound_literal(t);
+  // A compound literal is a postfix expression: (T){...}.m, (T[]){...}[i].
+  if (c99 && tk() == TK_LBRACE) return postfix_suffixes(compound_literal(t));
   ExprNode *n = new_node(CAST, cast_expression());
   n->type = t;
   return n;
