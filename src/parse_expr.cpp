@@ -396,9 +396,12 @@ ExprNode *compound_literal(Type *t);
 ExprNode *size_of_type(SizeOp op) {
   advance();  // '('
   Type *t = parse_type_name();
-  if (op != SizeOp::Offsetof && c99 && tk() == TK_RPAREN && peek_next_kind() == TK_LBRACE) {
-    advance();  // ')'
-    return size_of_expression(op, postfix_suffixes(compound_literal(t)));
+  // The ')' closes the type name except in the offsetof form, which has its
+  // member first; a '{' after it makes the operand a compound literal.
+  bool is_offsetof = op == SizeOp::Offsetof;
+  if (!is_offsetof) {
+    expect(TK_RPAREN, 59);
+    if (c99 && tk() == TK_LBRACE) return size_of_expression(op, postfix_suffixes(compound_literal(t)));
   }
   int64_t v = 0;
   if (!is_complete_type(t) && op != SizeOp::Typeof) {
@@ -410,7 +413,7 @@ ExprNode *size_of_type(SizeOp op) {
     v = type_property(op, t);
   }
   freetyp(t);
-  expect(TK_RPAREN, 59);
+  if (is_offsetof) expect(TK_RPAREN, 59);
   return size_result(op, v);
 }
 
