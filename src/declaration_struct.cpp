@@ -198,6 +198,13 @@ bool member_declarator(MemberList &l, Type *base, int64_t requested_align) {
 // struct-declaration := specifier-qualifier-list struct-declarator
 //                       { ',' struct-declarator } ';' | static-assert-declaration
 bool member_declaration(MemberList &l) {
+  // A stray ';' between members (often left by a macro) declares nothing.
+  bool stray = false;
+  while (accept(TK_SEMICOLON)) stray = true;
+  if (stray && tk() == TK_RBRACE) {
+    if (l.members.empty()) report(55);
+    return false;
+  }
   if (static_assertion_follows()) {
     static_assertion();
     if (!accept(TK_SEMICOLON)) report(54);
