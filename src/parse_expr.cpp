@@ -112,16 +112,17 @@ ExprNode *character_constant() {
   int64_t v = char_constant_value(lit, unsigned_char);
   report_literal(lit);
   advance();
-  return int_constant_node(INT | CONST, v);
+  return int_constant_node(INT | CONST, v);  // wchar_t is int too
 }
 
 // The characters of a string literal as an initializer list: one element per
-// character, the terminating zero included.
-ConstList *string_chars(const std::vector<unsigned char> &chars) {
+// character (`type` CHAR, or INT for wchar_t), the terminating zero included.
+ConstList *string_chars(const std::vector<uint32_t> &chars, int type) {
   ConstList *first = nullptr, **tail = &first;
   for (size_t i = 0; i <= chars.size(); i++) {
     ConstList *leaf = new_clist();
-    set_const_int(leaf->value, CHAR, i < chars.size() ? chars[i] : 0);
+    uint32_t ch = i < chars.size() ? chars[i] : 0;
+    set_const_int(leaf->value, type, type == CHAR ? ch : (uint64_t)(int64_t)(int32_t)ch);
     ConstList *elem = new_clist();
     elem->index = (int64_t)i;
     elem->sub = leaf;
@@ -140,10 +141,12 @@ ExprNode *string_literal() {
     advance();
   }
   ExprNode *n = new_node(STRING);
-  Type *elem = new_type(CHAR | STRING_CONST | (unsigned_char ? UNSIGNED : 0));
+  // A wide literal is an array of wchar_t (int, as <stddef.h> says).
+  Type *elem = lit.wide ? new_type(INT | STRING_CONST)
+                        : new_type(CHAR | STRING_CONST | (unsigned_char ? UNSIGNED : 0));
   n->type = new_type(ARRAY, elem);
   n->type->size = (int64_t)lit.chars.size() + 1;
-  n->chars = string_chars(lit.chars);
+  n->chars = string_chars(lit.chars, lit.wide ? INT : CHAR);
   return n;
 }
 

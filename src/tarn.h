@@ -380,6 +380,12 @@ void insert_ic(IC *pos, IC *ic);  // behind pos, or at the front when pos is non
 void move_ic(IC *pos, IC *ic);
 void remove_ic(IC *ic);       // unlink and free
 void free_IC(IC *first);      // free the list from first onwards
+// A list set aside while another is built (a switch body before its
+// dispatch), taken back last in, first out; `free_open_ic` frees the
+// current list and the parked ones when a run ends inside a function.
+void park_ic_list(IC *first, IC *last);
+void unpark_ic_list(IC *&first, IC *&last);
+void free_open_ic();
 void print_ic(FILE *f, const IC *ic);
 void print_ic_list(FILE *f, const IC *first);
 void print_operand(FILE *f, const Operand *o, int type);
