@@ -194,8 +194,13 @@ bool member_declarator(MemberList &l, Type *base) {
 }
 
 // struct-declaration := specifier-qualifier-list struct-declarator
-//                       { ',' struct-declarator } ';'
+//                       { ',' struct-declarator } ';' | static-assert-declaration
 bool member_declaration(MemberList &l) {
+  if (static_assertion_follows()) {
+    static_assertion();
+    if (!accept(TK_SEMICOLON)) report(54);
+    return tk() != TK_RBRACE && !at_end();
+  }
   std::string saved_name = current_name;
   Type *base = declaration_specifiers();
   current_name = saved_name;

@@ -329,9 +329,49 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
 
 }  // namespace
 
+bool static_assertion_follows() {
+  return tk() == TK_NAME && !strcmp(tk_text(), "_Static_assert");
+}
+
+// static-assert-declaration := '_Static_assert' '(' constant-expression
+//                              [ ',' string-literal ] ')' ';'
+void static_assertion() {
+  advance();  // _Static_assert
+  if (!accept(TK_LPAREN)) report(151);
+  ExprNode *e = conditional_expression();
+  int64_t v = 1;
+  if (!type_expression(e, nullptr) || !integer_constant(e, v)) {
+    report(18);
+    v = 1;
+  }
+  free_expression(e);
+  std::string message;
+  if (accept(TK_COMMA)) {
+    LiteralScan lit;
+    if (tk() != TK_STRING) report(229);
+    while (tk() == TK_STRING) {
+      scan_literal(tk_text(), lit);
+      advance();
+    }
+    for (int msg : lit.messages) report(msg);
+    message.assign(lit.chars.begin(), lit.chars.end());
+  }
+  if (v == 0) report(MSG_STATIC_ASSERT, message.c_str());
+  expect(TK_RPAREN, 59);
+}
+
 // declaration := declaration-specifiers [ init-declarator { ',' init-declarator } ] ';'
 //              | declaration-specifiers declarator compound-statement
+//              | static-assert-declaration
 void var_declaration() {
+  if (static_assertion_follows()) {
+    static_assertion();
+    if (tk() == TK_SEMICOLON)
+      finish_declaration();
+    else
+      report(54);
+    return;
+  }
   between_declarations = false;
   DeclContext d;
   d.base = declaration_specifiers();
