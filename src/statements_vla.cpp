@@ -241,34 +241,48 @@ void release_before_conditional_jump(IC *branch, Var *sp) {
   vla_fixup_active = saved;
 }
 
-void jump_into_scope(const IC *branch) {
+// Where a label is in the list, and its scopes.
+struct LabelPlace {
+  Scopes scopes;
+  size_t position;
+  const IC *label;
+};
+
+// A jump into a VLA scope is reported at the jump, except for the
+// dispatch of a switch, which is generated at the switch's end and placed
+// before its body: its case labels name the place.
+void jump_into_scope(const IC *branch, size_t position, const LabelPlace &target) {
+  const IC *at = branch;
+  if (position < target.position && target.label->line < branch->line) at = target.label;
   message_ic.active = true;
-  message_ic.line = branch->line;
-  message_ic.file = branch->file;
+  message_ic.line = at->line;
+  message_ic.file = at->file;
   report(351);  // fatal
   message_ic.active = false;
 }
 
 void fix_jumps() {
   if (debug_flags & DEBUG_TRACE) printf("searching for vla-jump-fixes\n");
-  std::unordered_map<int, Scopes> at_label;
+  std::unordered_map<int, LabelPlace> at_label;
   {
     ScopeWalk w;
-    for (IC *p = first_ic; p; p = p->next) {
+    size_t position = 0;
+    for (IC *p = first_ic; p; p = p->next, position++) {
       w.step(p);
-      if (p->code == LABEL) at_label[p->optype] = w.open;
+      if (p->code == LABEL) at_label[p->optype] = LabelPlace{w.open, position, p};
     }
   }
   std::vector<Fix> fixes;
   ScopeWalk w;
-  for (IC *p = first_ic; p; p = p->next) {
+  size_t position = 0;
+  for (IC *p = first_ic; p; p = p->next, position++) {
     w.step(p);
     if (!is_branch(p->code)) continue;
     auto target = at_label.find(p->optype);
     if (target == at_label.end()) continue;
-    const Scopes &t = target->second;
+    const Scopes &t = target->second.scopes;
     if (!is_prefix(t, w.open)) {
-      jump_into_scope(p);
+      jump_into_scope(p, position, target->second);
       continue;
     }
     if (t.size() == w.open.size()) continue;
