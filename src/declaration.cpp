@@ -144,6 +144,39 @@ Type *pointers(Type *base) {
   return base;
 }
 
+constexpr int ARRAY_QUALIFIERS = CONST | VOLATILE | RESTRICT;
+
+// The qualifiers and 'static' that may open the brackets of a parameter's
+// array declarator (C99): the qualifiers go to the pointer the parameter
+// becomes, 'static' (a promise of a minimum size) changes nothing here.
+int array_qualifiers() {
+  int quals = 0;
+  while (tk() == TK_NAME) {
+    const char *n = tk_text();
+    if (!strcmp(n, "const"))
+      quals |= CONST;
+    else if (!strcmp(n, "volatile"))
+      quals |= VOLATILE;
+    else if (!strcmp(n, "restrict"))
+      quals |= RESTRICT;
+    else if (strcmp(n, "static"))
+      break;
+    advance();
+  }
+  return quals;
+}
+
+// Qualifiers in array brackets belong only to the outermost array of a
+// parameter (which the parameter's pointer takes over): anywhere else in
+// the chain they are reported and dropped.
+void drop_array_qualifiers(Type *t) {
+  for (; t; t = t->next) {
+    if ((t->flags & NQ) != ARRAY || !(t->flags & ARRAY_QUALIFIERS)) continue;
+    report(58);
+    t->flags &= ~ARRAY_QUALIFIERS;
+  }
+}
+
 // A dimension that names an object (an enumeration constant does not) is
 // not a constant expression; in a parameter list it may name a parameter
 // that does not exist as a variable yet.
@@ -169,17 +202,20 @@ struct ArraySize {
   Var *dim = nullptr;   // the variable holding a run-time dimension
 };
 
-// array-size := '[' [ '*' | assignment-expression ] ']'
-// A dimension that is no integer constant makes a variable-length array
-// (C99): in a block it is evaluated here into a variable of its own; in a
-// parameter list the variable is assigned when the function is entered
-// (the expression waits in pending_dims until the parameters exist). At
-// file scope it is an error.
-ArraySize array_size() {
+// array-size := '[' { type-qualifier | 'static' } [ '*' | assignment-expression ] ']'
+// `quals` gets the qualifiers given in the brackets. A dimension that is no
+// integer constant makes a variable-length array (C99): in a block it is
+// evaluated here into a variable of its own; in a parameter list the
+// variable is assigned when the function is entered (the expression waits
+// in pending_dims until the parameters exist). At file scope it is an
+// error.
+ArraySize array_size(int &quals) {
   advance();  // '['
   ArraySize r;
+  quals = c99 ? array_qualifiers() : 0;
   if (accept(TK_RBRACKET)) return r;
-  if (tk() == TK_STAR && peek_next_kind() == TK_RBRACKET) {  // [*]: a VLA of unspecified size
+  // '[*]': a VLA of unspecified size (in a prototype).
+  if (tk() == TK_STAR && peek_next_kind() == TK_RBRACKET) {
     advance();
     advance();
     return r;
@@ -237,9 +273,10 @@ Type *adjust_parameter_type(Type *t) {
   int c = t->flags & NQ;
   if (c == ARRAY) {
     Type *elem = t->next;
+    int quals = t->flags & ARRAY_QUALIFIERS;
     t->next = nullptr;
     freetyp(t);
-    return new_type(POINTER, elem);
+    return new_type(POINTER | quals, elem);
   }
   if (c == FUNCTION) return new_type(POINTER, t);
   return t;
@@ -264,6 +301,7 @@ Parameter parameter() {
   if (!base) base = new_type(INT);
   current_name.clear();
   Type *t = adjust_parameter_type(declarator(base));
+  drop_array_qualifiers(t);
   p.typed = true;
   p.named = !current_name.empty();
   p.member.name = pool_at_file_scope(current_name.c_str());
@@ -382,9 +420,10 @@ Type *function_suffix(Type *base) {
 Type *declarator_suffixes(Type *base) {
   DeclaratorGuard guard;
   if (tk() == TK_LBRACKET) {
-    ArraySize n = array_size();
+    int quals = 0;
+    ArraySize n = array_size(quals);
     Type *elem = declarator_suffixes(base);
-    Type *t = new_type(ARRAY, elem);
+    Type *t = new_type(ARRAY | quals, elem);
     t->size = n.size;
     t->vla_dim = n.dim;
     return t;
@@ -434,7 +473,10 @@ Type *declarator(Type *base) {
     }
     t = declarator_suffixes(base);
   }
-  if (declarator_depth == 1) assign_all_parameter_registers(t);
+  if (declarator_depth == 1) {
+    drop_array_qualifiers(t);
+    assign_all_parameter_registers(t);
+  }
   return t;
 }
 
