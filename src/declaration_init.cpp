@@ -135,11 +135,7 @@ void mark_address_taken(ExprNode *n) {
 ConstList *scalar_initializer(const Type *t, InitContext &c) {
   bool ok;
   ExprNode *e = element_expression(t, c, ok);
-  if (ok && (code(e->type) == ARRAY || code(e->type) == FUNCTION)) {
-    ExprNode *addr = new_node(code(e->type) == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
-    addr->type = new_type(POINTER, copy_type(code(e->type) == ARRAY ? e->type->next : e->type));
-    e = addr;
-  }
+  if (ok) decay_value(e);
   if (!ok || !check_assignment(t, e)) {
     free_expression(e);
     return nullptr;
@@ -548,6 +544,7 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
     report(code(t) == STRUCT ? 43 : 44);  // fatal
   if (is_vla(t)) {
     report(358);
+    skip_element(c);
     return nullptr;
   }
   if ((is_char_array(t) || is_wide_char_array(t)) && string_follows(c))

@@ -136,10 +136,7 @@ void free_decls(Level &level) {
   level.first_decl = level.last_decl = nullptr;
 }
 
-void clear_vla(VlaState &vla) {
-  release_block(vla.labels);
-  vla = VlaState{};
-}
+void clear_vla(VlaState &vla) { vla = VlaState{}; }
 
 void gen_var_hook(Var *list) {
   if (scope_hooks.gen_var && list) scope_hooks.gen_var(list);
@@ -359,7 +356,8 @@ Var *add_var(const char *identifier, Type *type, int word, ConstList *clist) {
   Var *v = new_var(type, sc, clist);
   word = apply_parameter_bits(v, word);
   bool vla = is_vla(type);
-  if (vla && sc != AUTO && sc != REGISTER) report(315);
+  // A typedef fixes the size of its VLA type when it is declared.
+  if (vla && sc != AUTO && sc != REGISTER && sc != TYPEDEF) report(315);
   v->priority = sc == REGISTER ? 200 : 0;
   if (sc == EXTERN) enter_external(v, identifier);
   else enter_local(v, identifier);

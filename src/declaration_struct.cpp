@@ -112,7 +112,7 @@ bool member_type_ok(MemberList &l, StructMember &m) {
     report(15, type_text());
     return false;
   }
-  if (is_vla(t)) {
+  if (is_variably_modified(t)) {
     report(352, type_text());
     return false;
   }

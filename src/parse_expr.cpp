@@ -406,6 +406,8 @@ ExprNode *size_of_type(SizeOp op) {
     expect(TK_RPAREN, 59);
     if (c99 && tk() == TK_LBRACE) return size_of_expression(op, postfix_suffixes(compound_literal(t)));
   }
+  // The size of a variable-length array type is computed at run time.
+  ExprNode *run_time = op == SizeOp::Sizeof && is_vla(t) ? vla_size_tree(t) : nullptr;
   int64_t v = 0;
   if (!is_complete_type(t) && op != SizeOp::Typeof) {
     report(176);
@@ -417,7 +419,21 @@ ExprNode *size_of_type(SizeOp op) {
   }
   freetyp(t);
   if (is_offsetof) expect(TK_RPAREN, 59);
-  return size_result(op, v);
+  return run_time ? run_time : size_result(op, v);
+}
+
+// sizeof of an expression of variable-length-array type: the size is
+// computed at run time, and the operand is evaluated for its side effects.
+ExprNode *run_time_size(ExprNode *operand) {
+  ExprNode *size = vla_size_tree(operand->type);
+  if (!operand->sidefx) {
+    free_expression(operand);
+    return size;
+  }
+  ExprNode *evaluated = new_node(LOWERED, operand);  // checked already
+  evaluated->type = new_type(VOID);
+  evaluated->sidefx = 1;
+  return new_node(COMMA, evaluated, size);
 }
 
 // size-operand := unary-expression   (typed, never evaluated; `operand`
@@ -438,6 +454,8 @@ ExprNode *size_of_expression(SizeOp op, ExprNode *operand) {
   } else if (op == SizeOp::Sizeof && !is_complete_type(operand->type)) {
     report(176);
     v = 0;
+  } else if (op == SizeOp::Sizeof && is_vla(operand->type)) {
+    return run_time_size(operand);
   } else {
     v = type_property(op, operand->type);
   }

@@ -262,11 +262,8 @@ bool address_of_auto(const ExprNode *e) {
 
 // A function designator (or an array) returned decays to its address.
 ExprNode *decayed(ExprNode *e) {
-  int c = e->type ? e->type->flags & NQ : 0;
-  if (c != FUNCTION && c != ARRAY) return e;
-  ExprNode *addr = new_node(c == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
-  addr->type = new_type(POINTER, copy_type(c == ARRAY ? e->type->next : e->type));
-  return addr;
+  if (e->type) decay_value(e);
+  return e;
 }
 
 void return_value(ExprNode *e) {

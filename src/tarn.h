@@ -124,6 +124,9 @@ int64_t type_size(const Type *t);
 int64_t type_align(const Type *t);
 int64_t var_align(const Var *v);  // the type's alignment, raised by _Alignas
 bool is_vla(const Type *t);
+// Some pointer or array level of the chain (not inside a parameter list)
+// has a run-time dimension: a VLA or a pointer to one.
+bool is_variably_modified(const Type *t);
 Var *vla_size_code(const Type *t);  // appends the MULTs computing the size; returns the temporary
 int make_vector_type(int element_flags, int count);  // keeps the qualifier bits
 int vector_element(int flags);                       // element code, qualifier bits kept
@@ -523,12 +526,17 @@ struct PoolString {
   char text[];  // the copy, NUL-terminated
 };
 
-// Variable-length-array state of a level.
+// Variable-length-array state of a level. A VLA declared after a label of
+// the level (or of a block inside it) takes a saved stack pointer of its own,
+// so that a jump back to that label can free it without freeing the VLAs
+// declared before the label.
 struct VlaState {
-  Var *saved_sp;       // saved stack pointer; none until the first VLA of the level
-  int *labels;         // LABEL numbers appended while the level owns VLAs
-  int label_count, label_capacity;
+  Var *saved_sp;       // stack pointer before the level's first VLA; none until then
+  Var *current_sp;     // the latest one saved in the level
+  long label_stamp;    // vla_label_count when current_sp was saved
 };
+// LABELs appended so far (add_ic counts them for the VLA saved pointers).
+extern long vla_label_count;
 
 // The lists of one nesting level; first/last pairs make appends O(1). The
 // function-wide merged lists use the same record.
