@@ -2,6 +2,7 @@
 // the one failure line, and the assembly (or token) file that a failed run
 // must not leave behind.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "main.h"
@@ -39,8 +40,11 @@ bool open_main_output(const char *name, const char *ext) {
   return true;
 }
 
+// Only a regular file is ours to remove: "-o=/dev/null" names a device that
+// every other program on the machine needs too.
 void discard_main_output() {
   if (out_path.empty()) return;
-  std::remove(out_path.c_str());
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(out_path, ec)) std::remove(out_path.c_str());
   out_path.clear();
 }

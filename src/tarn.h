@@ -7,6 +7,7 @@
 // failure to its caller: a fatal condition ends the run through the driver.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -565,6 +566,7 @@ Var *declare_support_function(const char *name, int result, int param1, int reg1
 Var *find_var(const char *identifier, int lowest_level);
 Var *find_ext_var(const char *identifier);
 bool is_typedef_name(const char *identifier);
+Var *find_level_var(const char *identifier, int level);  // non-external records of one level only
 void add_si(const char *tag, StructDecl *decl);
 StructDecl *find_tag(const char *tag, int lowest_level);
 void enter_block();
@@ -667,6 +669,10 @@ extern bool asm_disabled;  // -wpo: the emitter writes nothing
 void asm_init();
 void asm_emit(FILE *f, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void asm_emit_char(FILE *f, int c);
+void asm_emit_text(FILE *f, const char *text, size_t length);  // unformatted
+// vsnprintf's result for the emitter's formats, faster for the plain
+// conversions (%s %c %d %u %x, with l or ll); anything else goes to vsnprintf.
+int asm_format(char *buf, size_t size, const char *format, va_list ap);
 void asm_emit_number(FILE *f, int64_t value, bool is_unsigned);
 void asm_emit_const(FILE *f, const ConstValue *value, int type);
 void asm_flush(FILE *f);

@@ -2,6 +2,10 @@
 // file detection and the MISRA rule states.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -175,6 +179,33 @@ TEST_F(Driver, OutputNames) {
       {"x.c", nullptr, "x.c"},         {"", "i", ".i"},
   };
   for (const auto &c : cases) EXPECT_STREQ(output_name(c.input, c.ext).data(), c.expected);
+}
+
+// A failed run removes its partial output only when that is a regular
+// file: "-o=/dev/null" or a pipe must survive it. A FIFO stands in for the
+// device (its read end is held open so that opening it for writing does
+// not block).
+TEST_F(Driver, FailedRunRemovesOnlyRegularOutput) {
+  char dir[] = "/tmp/tarn_out_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string fifo = std::string(dir) + "/pipe", plain = std::string(dir) + "/plain.s";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(open_main_output(fifo.c_str(), nullptr));
+  std::fclose(out);
+  out = nullptr;
+  discard_main_output();
+  struct stat st;
+  EXPECT_EQ(stat(fifo.c_str(), &st), 0);
+  close(reader);
+  ASSERT_TRUE(open_main_output(plain.c_str(), nullptr));
+  std::fclose(out);
+  out = nullptr;
+  discard_main_output();
+  EXPECT_NE(stat(plain.c_str(), &st), 0);
+  unlink(fifo.c_str());
+  rmdir(dir);
 }
 
 // A file with the given bytes, read back from the start.
