@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "machines/jrisc/machine.h"
@@ -580,6 +581,32 @@ StructDecl *find_tag(const char *tag, int lowest_level) {
   return nullptr;
 }
 
+namespace {
+
+// The current function's labels by goto name and by switch, so that neither
+// a goto nor a switch walks every label of the function.
+std::unordered_map<std::string, Label *> goto_labels;
+std::unordered_map<int, std::vector<Label *>> labels_of_switch;
+
+}  // namespace
+
+void add_label(Label *l) {
+  append(first_label, last_label, l);
+  if (l->switch_number) labels_of_switch[l->switch_number].push_back(l);
+  else goto_labels.emplace(l->name, l);  // the first of a name stays
+}
+
+Label *find_goto_label(const char *name) {
+  auto it = goto_labels.find(name);
+  return it == goto_labels.end() ? nullptr : it->second;
+}
+
+const std::vector<Label *> &switch_labels(int switch_number) {
+  static const std::vector<Label *> none;
+  auto it = labels_of_switch.find(switch_number);
+  return it == labels_of_switch.end() ? none : it->second;
+}
+
 void free_labels() {
   for (Label *l = first_label; l;) {
     Label *next = l->next;
@@ -587,6 +614,8 @@ void free_labels() {
     l = next;
   }
   first_label = last_label = nullptr;
+  goto_labels.clear();
+  labels_of_switch.clear();
 }
 
 // ---------------------------------------------------------------------------

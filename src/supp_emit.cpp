@@ -94,29 +94,13 @@ void put_text(FILE *f, const char *text) { put_text(f, text, strlen(text)); }
 
 bool emitting(FILE *f) { return f && !asm_disabled; }
 
-// Whether asm_format's own loop handles every conversion of `format`:
-// plain %s, %c, %d, %u and %x with an optional l or ll, and %%.
-bool plain_conversions(const char *format) {
-  for (const char *p = format; (p = strchr(p, '%')); p++) {
-    p++;
-    if (*p == '%' || *p == 's' || *p == 'c') continue;
-    if (*p == 'l') p++;
-    if (*p == 'l') p++;
-    if (*p != 'd' && *p != 'u' && *p != 'x') return false;
-  }
-  return true;
-}
-
+// Where asm_format writes: at most size - 1 characters, counting them all.
 struct Sink {
   char *buf;
   size_t size, n = 0;
   void put(char c) {
     if (n + 1 < size) buf[n] = c;
     n++;
-  }
-  void put(const char *s, size_t len) {
-    if (n + 1 < size) memcpy(buf + n, s, std::min(len, size - 1 - n));
-    n += len;
   }
 };
 
@@ -131,8 +115,6 @@ void put_number(Sink &out, unsigned long long v, bool negative, unsigned base) {
   while (k) out.put(digits[--k]);
 }
 
-
-
 }  // namespace
 
 void asm_init() {
@@ -142,42 +124,42 @@ void asm_init() {
 }
 
 int asm_format(char *buf, size_t size, const char *format, va_list ap) {
-  if (!plain_conversions(format)) return vsnprintf(buf, size, format, ap);
+  va_list again;
+  va_copy(again, ap);  // for vsnprintf, should a conversion be beyond this loop
   Sink out{buf, size};
   for (const char *p = format; *p; p++) {
     if (*p != '%') {
-      const char *q = strchr(p, '%');
-      size_t len = q ? static_cast<size_t>(q - p) : strlen(p);
-      out.put(p, len);
-      p += len - 1;
+      out.put(*p);
       continue;
     }
-    p++;
+    const char *spec = ++p;
     int longs = 0;
-    while (*p == 'l') p++, longs++;
-    switch (*p) {
-      case '%': out.put('%'); break;
-      case 'c': out.put(static_cast<char>(va_arg(ap, int))); break;
-      case 's': {
+    while (*p == 'l' && longs < 2) p++, longs++;
+    if (*p == '%' && p == spec) {
+      out.put('%');
+    } else if ((*p == 's' || *p == 'c') && p == spec) {
+      if (*p == 'c') {
+        out.put(static_cast<char>(va_arg(ap, int)));
+      } else {
         const char *t = va_arg(ap, const char *);
-        if (!t) t = "(null)";
-        out.put(t, strlen(t));
-        break;
+        for (t = t ? t : "(null)"; *t; t++) out.put(*t);
       }
-      case 'd': {
-        long long v = longs == 0 ? va_arg(ap, int) : longs == 1 ? va_arg(ap, long) : va_arg(ap, long long);
-        unsigned long long mag = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        put_number(out, mag, v < 0, 10);
-        break;
-      }
-      default: {  // u, x
-        unsigned long long v = longs == 0   ? va_arg(ap, unsigned)
-                               : longs == 1 ? va_arg(ap, unsigned long)
-                                            : va_arg(ap, unsigned long long);
-        put_number(out, v, false, *p == 'x' ? 16 : 10);
-      }
+    } else if (*p == 'd') {
+      long long v = longs == 0 ? va_arg(ap, int) : longs == 1 ? va_arg(ap, long) : va_arg(ap, long long);
+      unsigned long long mag = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      put_number(out, mag, v < 0, 10);
+    } else if (*p == 'u' || *p == 'x') {
+      unsigned long long v = longs == 0   ? va_arg(ap, unsigned)
+                             : longs == 1 ? va_arg(ap, unsigned long)
+                                          : va_arg(ap, unsigned long long);
+      put_number(out, v, false, *p == 'x' ? 16 : 10);
+    } else {
+      int n = vsnprintf(buf, size, format, again);  // flags, widths, other conversions
+      va_end(again);
+      return n;
     }
   }
+  va_end(again);
   if (size) buf[std::min(out.n, size - 1)] = '\0';
   return static_cast<int>(out.n);
 }

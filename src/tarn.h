@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct Type;
 struct Var;
@@ -578,6 +579,9 @@ constexpr int WARN_NEVER_USED = 2;      // "var <%s> was never used"
 int unused_var_warnings(const Var *v);
 void free_struct_decl(StructDecl *decl);  // the member array and its types
 void free_labels();                        // the current function's label list
+void add_label(Label *l);                  // appends to it, and to its indexes
+Label *find_goto_label(const char *name);  // the first goto label of that name
+const std::vector<Label *> &switch_labels(int switch_number);  // a switch's, in order
 void reset_scopes();                       // back to a fresh translation unit (tests, cross-module)
 
 // ===========================================================================

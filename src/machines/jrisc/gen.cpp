@@ -3,6 +3,7 @@
 // pass only measures (every branch in its long form) so that the second
 // can choose the short "jr" wherever it surely reaches. All text goes
 // through emit(), which in the second pass feeds the emitter's window.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -34,10 +35,14 @@ int new_label(GenContext &) { return ++label_counter; }
 // Upper bound of the bytes one line of text assembles to.
 static int64_t line_bytes(const char *line, size_t len) {
   if (len < 2 || line[0] != '\t') return 0;  // labels, comments, markers
-  if (line[1] == '.') {
-    int n = 0;
-    if (sscanf(line, "\t.p2alignw %d", &n) == 1 && n > 0 && n < 16) return (int64_t{1} << n) - 2;
-    return 0;
+  if (line[1] == '.') {  // "\t.p2alignw N": at most 2^N - 2 bytes of padding
+    if (strncmp(line + 1, ".p2alignw", 9) != 0) return 0;
+    const char *p = line + 10;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+    if (*p == '+') p++;
+    int n = 0, digits = 0;
+    for (; *p >= '0' && *p <= '9'; p++, digits++) n = std::min(n * 10 + (*p - '0'), 1000);
+    return digits && n > 0 && n < 16 ? (int64_t{1} << n) - 2 : 0;
   }
   return strncmp(line + 1, "movei", 5) == 0 && (line[6] == '\t' || line[6] == ' ') ? 6 : 2;
 }
