@@ -114,10 +114,51 @@ Type *pointers(Type *base) {
   return base;
 }
 
-// array-size := '[' [ constant-expression ] ']'
-int64_t array_size() {
+constexpr int ARRAY_QUALIFIERS = CONST | VOLATILE | RESTRICT;
+
+// The qualifiers and 'static' that may open the brackets of a parameter's
+// array declarator (C99): the qualifiers go to the pointer the parameter
+// becomes, 'static' (a promise of a minimum size) changes nothing here.
+int array_qualifiers() {
+  int quals = 0;
+  while (tk() == TK_NAME) {
+    const char *n = tk_text();
+    if (!strcmp(n, "const"))
+      quals |= CONST;
+    else if (!strcmp(n, "volatile"))
+      quals |= VOLATILE;
+    else if (!strcmp(n, "restrict"))
+      quals |= RESTRICT;
+    else if (strcmp(n, "static"))
+      break;
+    advance();
+  }
+  return quals;
+}
+
+// Qualifiers in array brackets belong only to the outermost array of a
+// parameter (which the parameter's pointer takes over): anywhere else in
+// the chain they are reported and dropped.
+void drop_array_qualifiers(Type *t) {
+  for (; t; t = t->next) {
+    if ((t->flags & NQ) != ARRAY || !(t->flags & ARRAY_QUALIFIERS)) continue;
+    report(58);
+    t->flags &= ~ARRAY_QUALIFIERS;
+  }
+}
+
+// array-size := '[' { type-qualifier | 'static' } [ constant-expression | '*' ] ']'
+// `quals` gets the qualifiers given in the brackets.
+int64_t array_size(int &quals) {
   advance();  // '['
+  quals = c99 ? array_qualifiers() : 0;
   if (accept(TK_RBRACKET)) return 0;
+  // '[*]': an array of unspecified size (in a prototype).
+  if (tk() == TK_STAR && peek_next_kind() == TK_RBRACKET) {
+    advance();
+    advance();
+    return 0;
+  }
   ExprNode *e = assignment_expression();
   int64_t n = 1;
   bool ok = type_expression(e, nullptr);
@@ -154,9 +195,10 @@ Type *adjust_parameter_type(Type *t) {
   int c = t->flags & NQ;
   if (c == ARRAY) {
     Type *elem = t->next;
+    int quals = t->flags & ARRAY_QUALIFIERS;
     t->next = nullptr;
     freetyp(t);
-    return new_type(POINTER, elem);
+    return new_type(POINTER | quals, elem);
   }
   if (c == FUNCTION) return new_type(POINTER, t);
   return t;
@@ -181,6 +223,7 @@ Parameter parameter() {
   if (!base) base = new_type(INT);
   current_name.clear();
   Type *t = adjust_parameter_type(declarator(base));
+  drop_array_qualifiers(t);
   p.typed = true;
   p.named = !current_name.empty();
   p.member.name = pool_at_file_scope(current_name.c_str());
@@ -297,9 +340,10 @@ Type *function_suffix(Type *base) {
 Type *declarator_suffixes(Type *base) {
   DeclaratorGuard guard;
   if (tk() == TK_LBRACKET) {
-    int64_t n = array_size();
+    int quals = 0;
+    int64_t n = array_size(quals);
     Type *elem = declarator_suffixes(base);
-    Type *t = new_type(ARRAY, elem);
+    Type *t = new_type(ARRAY | quals, elem);
     t->size = n;
     return t;
   }
@@ -348,7 +392,10 @@ Type *declarator(Type *base) {
     }
     t = declarator_suffixes(base);
   }
-  if (declarator_depth == 1) assign_all_parameter_registers(t);
+  if (declarator_depth == 1) {
+    drop_array_qualifiers(t);
+    assign_all_parameter_registers(t);
+  }
   return t;
 }
 

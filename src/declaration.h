@@ -50,6 +50,10 @@ Type *declarator(Type *base);
 Type *parse_type_name();
 // One complete declaration or function definition.
 void var_declaration();
+// '_Static_assert' is the current token; static_assertion() parses and
+// checks the assertion up to its ')' (the caller takes the ';').
+bool static_assertion_follows();
+void static_assertion();
 
 // True for object types whose size is known (not void, not a function, not
 // an array of unknown size, not a struct or union without members).

@@ -95,11 +95,13 @@ ConstList *find_element(ElementList &l, int64_t index) {
 ConstList *initializer(const Type *t, InitContext &c, int depth);
 
 // The object an lvalue designates at a constant place: a static or external
-// variable or a string, reached through members and first elements.
+// variable, a string or a file-scope compound literal, reached through
+// members and first elements.
 const ExprNode *static_object(const ExprNode *n) {
   while (n && (node_kind(n) == FIRSTELEMENT || node_kind(n) == DEREF_STRUCT)) n = n->left;
   if (!n) return nullptr;
   if (node_kind(n) == STRING) return n;
+  if (node_kind(n) == COMPOUND_LITERAL) return n->var ? n : nullptr;  // file scope
   if (node_kind(n) != IDENTIFIER || !n->var) return nullptr;
   int sc = n->var->storage_class;
   return sc == STATIC || sc == EXTERN ? n : nullptr;
@@ -117,7 +119,8 @@ bool is_address_constant(const ExprNode *n) {
 
 void mark_address_taken(ExprNode *n) {
   for (; n; n = n->left)
-    if (node_kind(n) == IDENTIFIER && n->var) n->var->flags |= VAR_ADDRESS_TAKEN;
+    if ((node_kind(n) == IDENTIFIER || node_kind(n) == COMPOUND_LITERAL) && n->var)
+      n->var->flags |= VAR_ADDRESS_TAKEN;
 }
 
 

@@ -121,6 +121,7 @@ struct Binding {
   int entry;
   int below;  // next binding of the same name at a lower level, -1 none
   bool tag;
+  bool block_extern;  // a block-scope extern: the level's own records come first
 };
 std::vector<int> name_buckets;
 std::vector<NameEntry> name_entries;
@@ -158,7 +159,7 @@ int intern_name(const char *name) {
 
 int &chain_top(int entry, bool tag) { return tag ? name_entries[entry].tag_top : name_entries[entry].var_top; }
 
-void bind_name(const char *name, void *record, bool tag) {
+void bind_name(const char *name, void *record, bool tag, bool block_extern = false) {
   int level = nesting_level < 0 ? 0 : nesting_level;
   int e = intern_name(name);
   int above = -1, at = chain_top(e, tag);
@@ -166,7 +167,13 @@ void bind_name(const char *name, void *record, bool tag) {
     above = at;
     at = bindings[at].below;
   }
-  if (at >= 0 && bindings[at].level == level) return;  // the earlier record wins
+  if (at >= 0 && bindings[at].level == level) {  // the earlier record wins...
+    if (bindings[at].block_extern && !block_extern) {  // ...unless it is a block extern
+      bindings[at].record = record;
+      bindings[at].block_extern = false;
+    }
+    return;
+  }
   int b;
   if (free_bindings.empty()) {
     b = static_cast<int>(bindings.size());
@@ -175,7 +182,7 @@ void bind_name(const char *name, void *record, bool tag) {
     b = free_bindings.back();
     free_bindings.pop_back();
   }
-  bindings[b] = Binding{record, level, e, at, tag};
+  bindings[b] = Binding{record, level, e, at, tag, block_extern};
   (above < 0 ? chain_top(e, tag) : bindings[above].below) = b;
   level_bindings[level].push_back(b);
   if (level > top_bound_level) top_bound_level = level;
@@ -312,6 +319,12 @@ Var *find_ext_var(const char *identifier) {
   for (int i = buckets[h % buckets.size()]; i >= 0; i = nodes[i].next)
     if (nodes[i].hash == h && strcmp(nodes[i].var->identifier, identifier) == 0) return nodes[i].var;
   return nullptr;
+}
+
+void declare_block_extern(Var *v) {
+  if (nesting_level <= 0) return;
+  current_level().block_externs.push_back(v);
+  if (*v->identifier) bind_name(v->identifier, v, false, true);
 }
 
 Var *find_var(const char *identifier, int lowest_level) {

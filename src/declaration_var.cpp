@@ -275,6 +275,14 @@ Var *earlier_unit_record(const std::string &name, int sc) {
   return v;
 }
 
+// The file-scope object or function a block-scope extern declaration
+// names: an external record or a file-scope static one.
+Var *file_scope_record(const std::string &name) {
+  AtLevel at(0);
+  Var *v = find_var(name.c_str(), 0);
+  return v && (v->storage_class == EXTERN || v->storage_class == STATIC) ? v : nullptr;
+}
+
 bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   current_name.clear();
   int level = nesting_level;
@@ -295,6 +303,8 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   if (is_function(t) && sc != STATIC && sc != TYPEDEF) sc = EXTERN;
   if (a.is_inline && !is_function(t)) report(301);
   Var *v = find_var(masked(name, a.mask).c_str(), nesting_level);
+  bool block_extern = !v && nesting_level > 0 && sc == EXTERN;
+  if (block_extern) v = file_scope_record(masked(name, a.mask));
   if (!v) v = earlier_unit_record(masked(name, a.mask), sc);
   bool found = v != nullptr;
   if (found)
@@ -302,6 +312,7 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   else
     v = new_declaration(name, t, sc, a, explicit_extern);
   freetyp(t);
+  if (block_extern) declare_block_extern(v);
   if (a.is_inline && is_function(v->type)) {
     v->flags |= VAR_INLINE;
     if (a.storage_class == EXTERN) v->flags |= VAR_EXTERN_INLINE;
@@ -318,9 +329,49 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
 
 }  // namespace
 
+bool static_assertion_follows() {
+  return tk() == TK_NAME && !strcmp(tk_text(), "_Static_assert");
+}
+
+// static-assert-declaration := '_Static_assert' '(' constant-expression
+//                              [ ',' string-literal ] ')' ';'
+void static_assertion() {
+  advance();  // _Static_assert
+  if (!accept(TK_LPAREN)) report(151);
+  ExprNode *e = conditional_expression();
+  int64_t v = 1;
+  if (!type_expression(e, nullptr) || !integer_constant(e, v)) {
+    report(18);
+    v = 1;
+  }
+  free_expression(e);
+  std::string message;
+  if (accept(TK_COMMA)) {
+    LiteralScan lit;
+    if (tk() != TK_STRING) report(229);
+    while (tk() == TK_STRING) {
+      scan_literal(tk_text(), lit);
+      advance();
+    }
+    for (int msg : lit.messages) report(msg);
+    message.assign(lit.chars.begin(), lit.chars.end());
+  }
+  if (v == 0) report(MSG_STATIC_ASSERT, message.c_str());
+  expect(TK_RPAREN, 59);
+}
+
 // declaration := declaration-specifiers [ init-declarator { ',' init-declarator } ] ';'
 //              | declaration-specifiers declarator compound-statement
+//              | static-assert-declaration
 void var_declaration() {
+  if (static_assertion_follows()) {
+    static_assertion();
+    if (tk() == TK_SEMICOLON)
+      finish_declaration();
+    else
+      report(54);
+    return;
+  }
   between_declarations = false;
   DeclContext d;
   d.base = declaration_specifiers();

@@ -173,14 +173,87 @@ bool is_size_operator(const char *name) {
          !strcmp(name, "__offsetof");
 }
 
+// The type a _Generic selection compares: the controlling expression's type
+// after lvalue conversion (arrays and functions become pointers, the
+// qualifiers of the value go; enumerations are int). Owned by the caller.
+Type *generic_control_type(const Type *t) {
+  int c = t->flags & NQ;
+  Type *r;
+  if (c == ARRAY)
+    r = new_type(POINTER, copy_type(t->next));
+  else if (c == FUNCTION)
+    r = new_type(POINTER, copy_type(t));
+  else
+    r = copy_type(t);
+  r->flags &= ~(CONST | VOLATILE | RESTRICT);
+  if ((r->flags & NQ) == ENUM) r->flags = (r->flags & ~NQ) | INT;
+  return r;
+}
+
+// _Bool is unsigned char plus a marker that the compatibility test does
+// not compare.
+bool same_generic_type(const Type *a, const Type *b) {
+  if (!compatible_types(a, b, 0x7ff)) return false;
+  for (; a && b; a = a->next, b = b->next)
+    if ((a->flags & BOOL_QUAL) != (b->flags & BOOL_QUAL)) return false;
+  return true;
+}
+
+// generic-selection := '_Generic' '(' assignment-expression ','
+//     generic-association { ',' generic-association } ')'
+// generic-association := ( type-name | 'default' ) ':' assignment-expression
+// The controlling expression is only typed, never evaluated; the selected
+// expression stands for the whole selection, the others are dropped.
+ExprNode *generic_selection() {
+  advance();  // _Generic
+  if (!accept(TK_LPAREN)) report(151);
+  ExprNode *control = assignment_expression();
+  CheckMode saved = check_mode;
+  check_mode.unevaluated = true;
+  bool ok = type_expression(control, nullptr);
+  check_mode = saved;
+  Type *want = ok ? generic_control_type(control->type) : nullptr;
+  free_expression(control);
+  ExprNode *chosen = nullptr, *fallback = nullptr;
+  while (accept(TK_COMMA)) {
+    bool is_default = tk() == TK_NAME && !strcmp(tk_text(), "default");
+    Type *t = nullptr;
+    if (is_default)
+      advance();
+    else
+      t = parse_type_name();
+    expect(TK_COLON, 70);
+    ExprNode *e = assignment_expression();
+    bool match = !is_default && want && !chosen && same_generic_type(want, t);
+    freetyp(t);
+    if (match)
+      chosen = e;
+    else if (is_default && !fallback)
+      fallback = e;
+    else
+      free_expression(e);
+  }
+  expect(TK_RPAREN, 59);
+  if (chosen) {
+    free_expression(fallback);
+  } else {
+    chosen = fallback;
+    if (!chosen && want) report(MSG_GENERIC_NO_MATCH, type_name(want->flags));
+  }
+  freetyp(want);
+  return chosen ? chosen : int_constant_node(INT, 0);
+}
+
 // primary-expression := number-constant | character-constant | string-literal
-//                       | '(' expression ')' | identifier
+//                       | '(' expression ')' | identifier | generic-selection
 ExprNode *primary_expression() {
   switch (tk()) {
     case TK_NUMBER: return number_constant();
     case TK_CHAR: return character_constant();
     case TK_STRING: return string_literal();
-    case TK_NAME: return identifier();
+    case TK_NAME:
+      if (!strcmp(tk_text(), "_Generic")) return generic_selection();
+      return identifier();
     case TK_LPAREN: {
       advance();
       ExprNode *n = expression();
@@ -404,6 +477,14 @@ ExprNode *compound_literal(Type *t) {
   if ((t->flags & NQ) == ARRAY && t->size == 0) t->size = clist_highest_index(n->chars) + 1;
   n->type = t;
   set_const_int(n->value, INT, stats.non_constant == 0);
+  // Outside functions the literal is an anonymous static object from the
+  // start, so its address is an address constant of static initializers.
+  if (nesting_level == 0) {
+    Var *v = add_var(empty_string, copy_type(t), STATIC, n->chars);
+    n->chars = nullptr;
+    v->flags |= VAR_DEFINED;
+    n->var = v;
+  }
   return n;
 }
 

@@ -920,8 +920,21 @@ void prepend_library_base(ExprNode *n) {
   n->args = a;
 }
 
+// A function declared with the "nofloat" attribute (the <math.h>
+// functions) needs floating-point arithmetic, which the target lacks: its
+// call is one error here rather than a link failure later.
+bool needs_floating_point(const ExprNode *n) {
+  const ExprNode *f = n->left;
+  if (node_kind(f) != IDENTIFIER || !f->var || !f->var->vattr) return false;
+  if (!strstr(f->var->vattr, "nofloat")) return false;
+  std::string what = std::string(f->var->identifier) + ": no floating-point arithmetic on this target";
+  report(97, what.c_str());
+  return true;
+}
+
 bool check_call(ExprNode *n) {
   if (!check_callee(n)) return false;
+  if (needs_floating_point(n)) return false;
   const Type *fn = function_type(n->left);
   if (!check_arguments(n, fn)) return false;
   set_type(n, copy_type(fn->next));
