@@ -7,6 +7,7 @@
 // failure to its caller: a fatal condition ends the run through the driver.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -589,6 +590,7 @@ void align_local(Var *v);
 // block level and below (a block-scope extern declaration).
 void declare_block_extern(Var *v);
 bool is_typedef_name(const char *identifier);
+Var *find_level_var(const char *identifier, int level);  // non-external records of one level only
 void add_si(const char *tag, StructDecl *decl);
 StructDecl *find_tag(const char *tag, int lowest_level);
 void enter_block();
@@ -600,6 +602,9 @@ constexpr int WARN_NEVER_USED = 2;      // "var <%s> was never used"
 int unused_var_warnings(const Var *v);
 void free_struct_decl(StructDecl *decl);  // the member array and its types
 void free_labels();                        // the current function's label list
+void add_label(Label *l);                  // appends to it, and to its indexes
+Label *find_goto_label(const char *name);  // the first goto label of that name
+const std::vector<Label *> &switch_labels(int switch_number);  // a switch's, in order
 void reset_scopes();                       // back to a fresh translation unit (tests, cross-module)
 
 // ===========================================================================
@@ -691,6 +696,10 @@ extern bool asm_disabled;  // -wpo: the emitter writes nothing
 void asm_init();
 void asm_emit(FILE *f, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void asm_emit_char(FILE *f, int c);
+void asm_emit_text(FILE *f, const char *text, size_t length);  // unformatted
+// vsnprintf's result for the emitter's formats, faster for the plain
+// conversions (%s %c %d %u %x, with l or ll); anything else goes to vsnprintf.
+int asm_format(char *buf, size_t size, const char *format, va_list ap);
 void asm_emit_number(FILE *f, int64_t value, bool is_unsigned);
 void asm_emit_const(FILE *f, const ConstValue *value, int type);
 void asm_flush(FILE *f);
