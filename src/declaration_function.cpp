@@ -70,7 +70,9 @@ void old_style_declaration(StructDecl *params, std::vector<bool> &declared) {
 void old_style_parameters(Type *fn) {
   StructDecl *params = fn->members;
   std::vector<bool> declared(params ? params->count : 0);
+  parameter_context++;  // their dimensions may name parameters too
   while (!at_end() && tk() != TK_LBRACE) old_style_declaration(params, declared);
+  parameter_context--;
   for (size_t i = 0; i < declared.size(); i++)
     if (!declared[i] && params->members[i].name && *params->members[i].name) report(124);
 }

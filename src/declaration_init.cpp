@@ -102,11 +102,13 @@ ConstList *find_element(ElementList &l, int64_t index) {
 ConstList *initializer(const Type *t, InitContext &c, int depth);
 
 // The object an lvalue designates at a constant place: a static or external
-// variable or a string, reached through members and first elements.
+// variable, a string or a file-scope compound literal, reached through
+// members and first elements.
 const ExprNode *static_object(const ExprNode *n) {
   while (n && (node_kind(n) == FIRSTELEMENT || node_kind(n) == DEREF_STRUCT)) n = n->left;
   if (!n) return nullptr;
   if (node_kind(n) == STRING) return n;
+  if (node_kind(n) == COMPOUND_LITERAL) return n->var ? n : nullptr;  // file scope
   if (node_kind(n) != IDENTIFIER || !n->var) return nullptr;
   int sc = n->var->storage_class;
   return sc == STATIC || sc == EXTERN ? n : nullptr;
@@ -124,7 +126,8 @@ bool is_address_constant(const ExprNode *n) {
 
 void mark_address_taken(ExprNode *n) {
   for (; n; n = n->left)
-    if (node_kind(n) == IDENTIFIER && n->var) n->var->flags |= VAR_ADDRESS_TAKEN;
+    if ((node_kind(n) == IDENTIFIER || node_kind(n) == COMPOUND_LITERAL) && n->var)
+      n->var->flags |= VAR_ADDRESS_TAKEN;
 }
 
 
@@ -132,11 +135,7 @@ void mark_address_taken(ExprNode *n) {
 ConstList *scalar_initializer(const Type *t, InitContext &c) {
   bool ok;
   ExprNode *e = element_expression(t, c, ok);
-  if (ok && (code(e->type) == ARRAY || code(e->type) == FUNCTION)) {
-    ExprNode *addr = new_node(code(e->type) == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
-    addr->type = new_type(POINTER, copy_type(code(e->type) == ARRAY ? e->type->next : e->type));
-    e = addr;
-  }
+  if (ok) decay_value(e);
   if (!ok || !check_assignment(t, e)) {
     free_expression(e);
     return nullptr;
@@ -545,6 +544,7 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
     report(code(t) == STRUCT ? 43 : 44);  // fatal
   if (is_vla(t)) {
     report(358);
+    skip_element(c);
     return nullptr;
   }
   if ((is_char_array(t) || is_wide_char_array(t)) && string_follows(c))

@@ -1,7 +1,7 @@
 // Struct, union and enum specifiers: tags and their scoping, member lists
-// with bit-field placement, flexible array members and the C11 anonymous
-// members, and enumeration constants. Member lists become StructDecl records
-// at the current level; enum types are int.
+// with bit-field placement, flexible array members and anonymous struct and
+// union members, and enumeration constants. Member lists become StructDecl
+// records at the current level; enum types are int.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ bool ends_in_flexible(const Type *t) {
   return (last.type->flags & NQ) == ARRAY && last.type->size == 0;
 }
 
-// Names of the members of unnamed struct/union members, for the C11
+// Names of the members of unnamed struct/union members, for the
 // duplicate check.
 bool name_in_anonymous(const StructDecl *d, const std::string &name) {
   for (int i = 0; i < d->count; i++) {
@@ -57,7 +57,7 @@ bool name_in_anonymous(const StructDecl *d, const std::string &name) {
 bool duplicate_member(const MemberList &l, const std::string &name) {
   for (const StructMember &m : l.members) {
     if (m.name && *m.name && name == m.name) return true;
-    if (c11 && (!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
+    if ((!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
         name_in_anonymous(m.type->members, name))
       return true;
   }
@@ -101,7 +101,7 @@ bool bitfield(MemberList &l, StructMember &m, const std::string &name) {
 }
 
 // Checks the type of an ordinary member; false ends the list.
-bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
+bool member_type_ok(MemberList &l, StructMember &m) {
   Type *t = m.type;
   char buf[256];
   auto type_text = [&] {
@@ -112,7 +112,7 @@ bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
     report(15, type_text());
     return false;
   }
-  if (is_vla(t)) {
+  if (is_variably_modified(t)) {
     report(352, type_text());
     return false;
   }
@@ -126,11 +126,23 @@ bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
     l.after_flexible = true;
   }
   if (ends_in_flexible(t)) l.after_flexible = true;
-  if (name.empty() && !c11 && !ecpp) {
-    report(53);
-    return false;
-  }
   return true;
+}
+
+// A member declarator without a name: an anonymous struct or union member
+// (one without a tag; an extension before C11, so only strict ANSI mode
+// warns) is kept; anything else, such as a nested tagged struct
+// declaration, declares no member and is left out after the message.
+// False when the member is left out.
+bool unnamed_member_ok(const StructMember &m) {
+  if (ecpp) return true;
+  if (is_struct_code(m.type) && m.type->members &&
+      (!m.type->members->tag || !*m.type->members->tag)) {
+    if (ansi && !c11) report(53);
+    return true;
+  }
+  report(53);
+  return false;
 }
 
 // A member's alignment: its type's, lowered to the packing pragma's value.
@@ -140,9 +152,11 @@ int64_t member_align(const Type *t) {
   return align;
 }
 
-// Alignment and the informational layout warnings of one member.
-void place_member(MemberList &l, StructMember &m, const std::string &name) {
+// Alignment (the type's, lowered by packing, raised by _Alignas) and the
+// informational layout warnings of one member.
+void place_member(MemberList &l, StructMember &m, const std::string &name, int64_t requested_align) {
   m.align = member_align(m.type);
+  if (requested_align > m.align) m.align = requested_align;
   int64_t size = type_size(m.type);
   bool flexible = (m.type->flags & NQ) == ARRAY && m.type->size == 0;
   if ((m.align == 0 || size == 0) && !flexible && !ecpp) report(316, name.c_str());
@@ -155,7 +169,7 @@ void place_member(MemberList &l, StructMember &m, const std::string &name) {
 }
 
 // One struct-declarator of a member declaration; false ends the list.
-bool member_declarator(MemberList &l, Type *base) {
+bool member_declarator(MemberList &l, Type *base, int64_t requested_align) {
   if (l.after_flexible) {
     report(231);
     l.failed = true;
@@ -172,11 +186,15 @@ bool member_declarator(MemberList &l, Type *base) {
     m.align = member_align(m.type);
   } else {
     l.bit_pos = 0;
-    if (!member_type_ok(l, m, name)) {
+    if (!member_type_ok(l, m)) {
       freetyp(m.type);
       return false;
     }
-    place_member(l, m, name);
+    if (name.empty() && !unnamed_member_ok(m)) {
+      freetyp(m.type);
+      return true;
+    }
+    place_member(l, m, name, requested_align);
   }
   if (l.members.size() == l.members.capacity()) l.members.reserve(l.members.size() + MEMBER_CHUNK);
   l.members.push_back(m);
@@ -184,10 +202,23 @@ bool member_declarator(MemberList &l, Type *base) {
 }
 
 // struct-declaration := specifier-qualifier-list struct-declarator
-//                       { ',' struct-declarator } ';'
+//                       { ',' struct-declarator } ';' | static-assert-declaration
 bool member_declaration(MemberList &l) {
+  // A stray ';' between members (often left by a macro) declares nothing.
+  bool stray = false;
+  while (accept(TK_SEMICOLON)) stray = true;
+  if (stray && tk() == TK_RBRACE) {
+    if (l.members.empty()) report(55);
+    return false;
+  }
+  if (static_assertion_follows()) {
+    static_assertion();
+    if (!accept(TK_SEMICOLON)) report(54);
+    return tk() != TK_RBRACE && !at_end();
+  }
   std::string saved_name = current_name;
   Type *base = declaration_specifiers();
+  int64_t requested_align = decl_attributes.align;
   current_name = saved_name;
   if (!base || tk() == TK_RBRACE) {
     freetyp(base);
@@ -196,7 +227,7 @@ bool member_declaration(MemberList &l) {
   }
   bool ok = true;
   for (;;) {
-    if (!member_declarator(l, base)) {
+    if (!member_declarator(l, base, requested_align)) {
       ok = false;
       break;
     }
@@ -211,6 +242,9 @@ bool member_declaration(MemberList &l) {
 // struct-declaration-list := struct-declaration { struct-declaration }
 void member_list(StructDecl *decl) {
   if (++member_list_depth > MAX_MEMBER_LIST_DEPTH) report(9, member_list_depth);  // fatal
+  // The members' specifiers must not overwrite those of the declaration
+  // that holds the struct (its typedef, static, ...).
+  DeclAttributes saved_attrs = decl_attributes;
   MemberList l;
   l.kind = decl->kind;
   l.members.reserve(MEMBER_CHUNK);
@@ -220,6 +254,7 @@ void member_list(StructDecl *decl) {
   decl->members = decl->count ? (StructMember *)alloc_or_die(decl->count * sizeof(StructMember))
                               : nullptr;
   for (int i = 0; i < decl->count; i++) decl->members[i] = l.members[i];
+  decl_attributes = saved_attrs;
   member_list_depth--;
 }
 

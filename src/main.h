@@ -68,6 +68,13 @@ struct Message {
 
 // Numbers the user may name (-dontwarn, -warn, pragmas) are below this.
 constexpr int MSG_COUNT = 375;
+// The front end's messages beyond the nameable ones (C11 forms).
+enum : int {
+  MSG_STATIC_ASSERT = 393,  // static assertion failed: "%s"
+  MSG_NOT_SUPPORTED = 394,  // %s is not supported
+  MSG_GENERIC_NO_MATCH = 395,
+  MSG_BAD_ALIGNMENT = 396,
+};
 // Entries in the table: the numbered messages, then the preprocessor's
 // texts reported only by text, then one empty entry that ends it.
 extern Message messages[];

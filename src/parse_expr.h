@@ -32,7 +32,7 @@ struct ExprNode {
   ArgNode *args = nullptr;  // CALL only
   char *identifier = nullptr;  // IDENTIFIER, MEMBER (pooled)
   ConstList *chars = nullptr;  // STRING characters; COMPOUND_LITERAL initializer
-  Var *var = nullptr;          // IDENTIFIER, set by the checker
+  Var *var = nullptr;          // IDENTIFIER, set by the checker; COMPOUND_LITERAL: its object
   ConstValue value{};          // CONSTANT; COMPOUND_LITERAL: constant indicator
   Operand result_operand{};
   int bit_width = 0;   // BITFIELD

@@ -135,18 +135,8 @@ Label *new_label_record(const char *name, int switch_number) {
   l->name = add_string(name);
   l->number = new_label();
   l->switch_number = switch_number;
-  if (last_label)
-    last_label->next = l;
-  else
-    first_label = l;
-  last_label = l;
+  add_label(l);
   return l;
-}
-
-Label *find_goto_label(const char *name) {
-  for (Label *l = first_label; l; l = l->next)
-    if (l->switch_number == 0 && !strcmp(l->name, name)) return l;
-  return nullptr;
 }
 
 // A label can be reached by a jump even inside a branch that its constant
@@ -262,11 +252,8 @@ bool address_of_auto(const ExprNode *e) {
 
 // A function designator (or an array) returned decays to its address.
 ExprNode *decayed(ExprNode *e) {
-  int c = e->type ? e->type->flags & NQ : 0;
-  if (c != FUNCTION && c != ARRAY) return e;
-  ExprNode *addr = new_node(c == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
-  addr->type = new_type(POINTER, copy_type(c == ARRAY ? e->type->next : e->type));
-  return addr;
+  if (e->type) decay_value(e);
+  return e;
 }
 
 void return_value(ExprNode *e) {
@@ -383,8 +370,7 @@ void gen_dispatch(const Operand &value, int type, int exit_label) {
   const Label *deflt = nullptr;
   int defaults = 0;
   bool u = type & UNSIGNED;
-  for (const Label *l = first_label; l; l = l->next) {
-    if (l->switch_number != stmt.current_switch) continue;
+  for (const Label *l : switch_labels(stmt.current_switch)) {
     if (l->flags & 4) {
       deflt = l;
       defaults++;

@@ -18,6 +18,7 @@ bool suppress_ic;
 int label_counter;
 void (*free_reg_hook)(int reg);
 bool vla_fixup_active;
+long vla_label_count;
 
 const char *const ename[BITFIELD + 1] = {
     /* 0 */ "strange",
@@ -306,16 +307,11 @@ void mark_usage(const IC *ic) {
   ic->z.var->priority += usage_weight;
 }
 
-// Step 3: labels of a block that owns variable-length arrays.
+// Step 3: every label is a possible jump target; the VLA declarations of a
+// block read the count to decide whether they need a saved stack pointer of
+// their own.
 void record_vla_label(const IC *ic) {
-  if (nesting_level < 0 || nesting_level >= MAXNESTING) return;  // no block is open
-  VlaState &vla = levels[nesting_level].vla;
-  if (ic->code != LABEL || !vla.saved_sp) return;
-  if (vla.label_count == vla.label_capacity) {
-    vla.label_capacity = vla.label_capacity ? 2 * vla.label_capacity : 8;
-    vla.labels = static_cast<int *>(realloc_or_die(vla.labels, vla.label_capacity * sizeof(int)));
-  }
-  vla.labels[vla.label_count++] = ic->optype;
+  if (ic->code == LABEL) vla_label_count++;
 }
 
 bool pointer_to_volatile(const Var *v) {
