@@ -13,6 +13,7 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
+#include "parse_expr_literals.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -53,6 +54,16 @@ int peek_next_kind(std::string *text) {
   if (!end_of_input) push_back_token(saved);
   free_token(&saved);
   return kind;
+}
+
+std::string adjacent_strings() {
+  LiteralScan lit;
+  while (tk() == TK_STRING) {
+    scan_literal(tk_text(), lit);
+    advance();
+  }
+  for (int msg : lit.messages) report(msg);
+  return std::string(lit.chars.begin(), lit.chars.end());
 }
 
 bool is_complete_type(const Type *t) {

@@ -131,3 +131,6 @@ void expect(int kind, int msg);
 int peek_next_kind(std::string *text = nullptr);
 // True at the end of the input.
 bool at_end();
+// The text of the string literals from the current token on, joined (the
+// attribute and assertion forms); their messages are reported.
+std::string adjacent_strings();
