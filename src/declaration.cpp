@@ -91,7 +91,7 @@ struct DeclaratorGuard {
 
 Type *declarator_suffixes(Type *base);
 
-// pointer := '*' { 'const' | 'volatile' | 'restrict' | '__attr' '(' string ')' }
+// pointer := '*' { 'const' | 'volatile' | 'restrict' | '_Atomic' | '__attr' '(' string ')' }
 Type *pointers(Type *base) {
   while (accept(TK_STAR)) {
     base = new_type(POINTER, base);
@@ -103,6 +103,8 @@ Type *pointers(Type *base) {
         base->flags |= VOLATILE;
       } else if (c99 && !strcmp(n, "restrict")) {
         base->flags |= RESTRICT;
+      } else if (!strcmp(n, "_Atomic")) {
+        report(MSG_NOT_SUPPORTED, "_Atomic");
       } else if (!strcmp(n, "__attr")) {
         advance();
         if (!accept(TK_LPAREN)) report(151);
