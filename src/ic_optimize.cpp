@@ -3,6 +3,7 @@
 // the function, and every direct call learns its callee.
 #include "ic_internal.h"
 #include "main.h"
+#include "opt/regs.h"
 #include "statements.h"
 
 namespace {
@@ -60,8 +61,9 @@ void name_direct_callees() {
 
 }  // namespace
 
-void optimize_function(long, Var *fn) {
+void optimize_function(long flags, Var *fn) {
   if (!fn) ierror("opt");
   load_register_parameters(fn);
+  if (flags & 1) allocate_registers(fn);
   name_direct_callees();
 }
