@@ -63,6 +63,7 @@ struct Bits {
 
 struct Block {
   int first, last;  // IC positions
+  int depth = 0;    // loop nesting, from the back edges in list order
   std::vector<int> succ;
   Bits gen, kill, in, out;
 };
@@ -70,6 +71,8 @@ struct Block {
 struct Candidate {
   Var *var;
   bool ok = true;
+  bool constant = false;  // a const-var: live everywhere, never written
+  int64_t weight = 0;     // estimated cycles saved, loop nesting included
   int first_block = -1;
   bool several_blocks = false;
   bool across_call = false;
@@ -81,9 +84,13 @@ struct Alloc {
   std::vector<Block> blocks;
   std::vector<Candidate> cands;
   std::vector<int> block_of;  // IC position -> block
+  bool has_call = false;
 };
 
 bool trace() { return debug_flags & 0x10; }
+
+// A task function ("taskprio(" in its attributes) saves no registers.
+bool taskprio_function;
 
 bool is_branch_code(int c) { return c >= BEQ && c <= BRA; }
 
@@ -190,13 +197,19 @@ int candidate_of(const Alloc &a, const Operand &o) {
   return a.cands[i].ok ? i : -1;
 }
 
+// Liveness ignores const-vars: they hold their constant everywhere.
+int variable_of(const Alloc &a, const Operand &o) {
+  int i = candidate_of(a, o);
+  return i >= 0 && !a.cands[i].constant ? i : -1;
+}
+
 // Uses and the definition of one IC, over the candidates.
 void uses_defs(const Alloc &a, const IC *ic, int uses[3], int *def) {
-  uses[0] = candidate_of(a, ic->q1);
-  uses[1] = candidate_of(a, ic->q2);
+  uses[0] = variable_of(a, ic->q1);
+  uses[1] = variable_of(a, ic->q2);
   uses[2] = -1;
   *def = -1;
-  int z = candidate_of(a, ic->z);
+  int z = variable_of(a, ic->z);
   if (ic->z.flags & DREFOBJ)
     uses[2] = z;
   else
@@ -303,6 +316,132 @@ void classify(Alloc &a) {
   }
 }
 
+
+// Loop nesting per block: a branch back to an earlier block closes a loop
+// over the blocks between (list order; jumps into the middle of such a
+// stretch only make the estimate rougher, never the code wrong).
+void loop_depths(Alloc &a) {
+  std::vector<int> diff(a.blocks.size() + 1, 0);
+  for (size_t b = 0; b < a.blocks.size(); b++)
+    for (int s : a.blocks[b].succ)
+      if (s <= static_cast<int>(b)) diff[s]++, diff[b + 1]--;
+  int d = 0;
+  for (size_t b = 0; b < a.blocks.size(); b++) a.blocks[b].depth = d += diff[b];
+}
+
+int64_t loop_weight(int depth) {
+  if (opt_size) return 1;
+  int64_t w = 1;
+  for (int i = 0; i < std::min(depth, 6); i++) w *= 4;
+  return w;
+}
+
+// A constant (or the address of a static object) used by the function:
+// one const-var per distinct 32-bit value, so that a register can hold it.
+struct ConstUse {
+  IC *ic;
+  Operand *o;
+  Operand original;
+};
+
+bool const_operand(const IC *ic, const Operand *o) {
+  if (o == &ic->z) return false;
+  switch (ic->code) {
+    case ALLOCREG: case FREEREG: case CALL: case GETRETURN: case LABEL: case NOP:
+    case MOVEFROMREG: case MOVETOREG: case ADDRESS:
+      return false;
+    default:
+      break;
+  }
+  if (ic->code >= BEQ && ic->code <= BRA) return false;
+  if (!word_code(operand_type(ic, o))) return false;
+  if (o->flags == CONSTOBJ) return true;
+  return o->flags == (VAROBJ | VARADR) && o->var &&
+         (o->var->storage_class == STATIC || o->var->storage_class == EXTERN);
+}
+
+void create_const_vars(Alloc &a, std::vector<ConstUse> &uses) {
+  struct Key {
+    bool address;
+    const Var *var;
+    int64_t value;
+    Var *cv;
+  };
+  std::vector<Key> keys;
+  if (trace()) printf("creating const-vars\n");
+  for (IC *ic : a.ics) {
+    for (Operand *o : {&ic->q1, &ic->q2}) {
+      if (!const_operand(ic, o)) continue;
+      int type = operand_type(ic, o);
+      Key k{(o->flags & VARADR) != 0, o->var, 0, nullptr};
+      if (k.address) {
+        k.value = o->value.vmax;
+      } else {
+        load_const(&o->value, type);
+        k.value = static_cast<int64_t>(static_cast<uint32_t>(max_int_value));
+        k.var = nullptr;
+      }
+      for (const Key &e : keys)
+        if (e.address == k.address && e.var == k.var && e.value == k.value) k.cv = e.cv;
+      if (!k.cv) {
+        Type *t = new_type(k.address ? POINTER : (type & NU));
+        k.cv = add_tmp_var(t);
+        k.cv->identifier = " constant";
+        k.cv->const_operand = *o;
+        k.cv->const_type = k.address ? POINTER : (type & NU);
+        k.cv->index = static_cast<int>(a.cands.size());
+        Candidate c{k.cv};
+        c.constant = true;
+        c.several_blocks = true;
+        a.cands.push_back(c);
+        keys.push_back(k);
+        if (trace()) printf("%d: const-var (t=%d)\n", k.cv->index, k.cv->const_type);
+      }
+      uses.push_back({ic, o, *o});
+      o->flags = VAROBJ | CONSTVAROBJ;
+      o->var = k.cv;
+    }
+  }
+}
+
+// Turns each const-var operand into its register where that pays, else
+// back into the constant it stands for.
+void finish_const_vars(Alloc &a, std::vector<ConstUse> &uses) {
+  for (size_t i = 0; i < uses.size(); i++) {
+    Operand *o = uses[i].o;
+    const Candidate &cd = a.cands[o->var->index];
+    if (cd.reg && reg_savings(uses[i].ic, cd.reg, o) > 0) {
+      o->flags = REGOBJ;
+      o->reg = cd.reg;
+      o->var = nullptr;
+      o->value.vmax = 0;
+    } else {
+      *o = uses[i].original;
+    }
+  }
+}
+
+// What holding each candidate in a register saves, weighted by loop depth.
+void estimate_savings(Alloc &a) {
+  const int typical = gpr(10);
+  for (size_t b = 0; b < a.blocks.size(); b++) {
+    int64_t m = loop_weight(a.blocks[b].depth);
+    for (int i = a.blocks[b].first; i <= a.blocks[b].last; i++) {
+      IC *ic = a.ics[i];
+      if (ic->code == CALL) a.has_call = true;
+      for (int k = 0; k < 3; k++) {
+        Operand *o = operands(ic, k);
+        int c = candidate_of(a, *o);
+        if (c < 0) continue;
+        int s = reg_savings(ic, typical, o);
+        if (s > 0) a.cands[c].weight += s * (ic->code == SETRETURN ? 1 : m);
+      }
+    }
+  }
+  for (Candidate &cd : a.cands)
+    if (cd.constant) cd.across_call = a.has_call;
+}
+
 bool allocatable(int r) {
   return r >= FIRST_GPR && r <= LAST_GPR && !reg_availability[r] && reg_fits_type(r, INT);
 }
@@ -356,18 +495,51 @@ void hold_in_register(Alloc &a, int c, int from, int to) {
   }
 }
 
-// Whole-function registers, by priority; returns the registers handed out.
+// What a register costs before it saves anything: the load at the entry
+// of a value that is live there (a parameter on the stack, a constant),
+// and the save and restore of a callee-saved register.
+int64_t entry_cost(const Alloc &a, const Candidate &cd, int r) {
+  int64_t cost = 0;
+  if (cd.constant || a.blocks[0].in.has(cd.var->index)) cost += reg_load_cost(cd.var);
+  if (!reg_scratch[r] && !taskprio_function) cost += 6;
+  return cost;
+}
+
+// The most block-local candidates alive at one IC: the registers the
+// whole-function assignment leaves to them.
+int block_local_pressure(const Alloc &a) {
+  int n = static_cast<int>(a.ics.size());
+  std::vector<int> first(a.cands.size(), -1), last(a.cands.size(), -1);
+  for (int i = 0; i < n; i++) {
+    int u[3], d;
+    uses_defs(a, a.ics[i], u, &d);
+    for (int c : {u[0], u[1], u[2], d}) {
+      if (c < 0 || a.cands[c].several_blocks) continue;
+      if (first[c] < 0) first[c] = i;
+      last[c] = i;
+    }
+  }
+  std::vector<int> diff(n + 1, 0);
+  for (size_t c = 0; c < a.cands.size(); c++)
+    if (first[c] >= 0) diff[first[c]]++, diff[last[c] + 1]--;
+  int now = 0, most = 0;
+  for (int i = 0; i < n; i++) most = std::max(most, now += diff[i]);
+  return most;
+}
+
+// Whole-function registers, by estimated saving; returns the registers
+// handed out.
 RegSet assign_whole_function(Alloc &a, RegSet named, int keep_free) {
   RegSet given;
+  if (trace()) printf("assigning regs to whole function\n");
   std::vector<int> order;
   for (size_t c = 0; c < a.cands.size(); c++)
     if (a.cands[c].ok && a.cands[c].several_blocks) order.push_back(static_cast<int>(c));
-  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-    return a.cands[x].var->priority > a.cands[y].var->priority;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int x, int y) { return a.cands[x].weight > a.cands[y].weight; });
   int free_count = 0;
   for (int r = FIRST_GPR; r <= LAST_GPR; r++)
-    if (allocatable(r) && !result_reg(r)) free_count++;
+    if (allocatable(r) && !result_reg(r) && !named.has(r)) free_count++;
   for (int c : order) {
     if (free_count <= keep_free) break;
     Candidate &cd = a.cands[c];
@@ -375,6 +547,7 @@ RegSet assign_whole_function(Alloc &a, RegSet named, int keep_free) {
     for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
       if (!allocatable(r) || result_reg(r) || named.has(r) || given.has(r)) continue;
       if (cd.across_call && reg_scratch[r]) continue;
+      if (cd.weight <= entry_cost(a, cd, r)) continue;
       if (better(r, best, true)) best = r;
     }
     if (!best) continue;
@@ -382,14 +555,35 @@ RegSet assign_whole_function(Alloc &a, RegSet named, int keep_free) {
     given.add(best);
     free_count--;
     if (trace())
-      printf("assigned (%s) to %s for the whole function\n",
-             *cd.var->identifier ? cd.var->identifier : "%p", reg_names[best]);
+      printf("assigned (%s) to %s, saving=%ld\n", *cd.var->identifier ? cd.var->identifier : "%p",
+             reg_names[best], static_cast<long>(cd.weight));
   }
   return given;
 }
 
-// Loads stack parameters (and anything else live at the entry) held in a
-// register for the whole function, behind the ALLOCREGs at the start.
+IC *entry_load(const Candidate &cd, const IC *near) {
+  IC *ld = new_ic();
+  ld->code = ASSIGN;
+  ld->q2.value.vmax = 4;
+  ld->z.flags = REGOBJ;
+  ld->z.reg = cd.reg;
+  if (cd.constant) {
+    ld->optype = cd.var->const_type;
+    ld->q1 = cd.var->const_operand;
+  } else {
+    ld->optype = cd.var->type->flags & NU;
+    ld->q1.flags = VAROBJ;
+    ld->q1.var = cd.var;
+    ld->z.flags |= VAROBJ;
+    ld->z.var = cd.var;
+  }
+  if (near) ld->line = near->line, ld->file = near->file;
+  return ld;
+}
+
+// Brackets the whole-function registers and loads, behind the ALLOCREGs
+// at the start, the constants and what is live at the entry (stack
+// parameters): register parameters get there by their own entry moves.
 void apply_whole_function(Alloc &a) {
   const Block &entry = a.blocks[0];
   IC *pos = nullptr;
@@ -401,17 +595,9 @@ void apply_whole_function(Alloc &a) {
     pos = al;
   }
   for (Candidate &cd : a.cands) {
-    if (!cd.reg || !cd.several_blocks || !entry.in.has(cd.var->index)) continue;
-    IC *ld = new_ic();
-    ld->code = ASSIGN;
-    ld->optype = cd.var->type->flags & NU;
-    ld->q1.flags = VAROBJ;
-    ld->q1.var = cd.var;
-    ld->q2.value.vmax = 4;
-    ld->z.flags = VAROBJ | REGOBJ;
-    ld->z.var = cd.var;
-    ld->z.reg = cd.reg;
-    if (near) ld->line = near->line, ld->file = near->file;
+    if (!cd.reg || !cd.several_blocks) continue;
+    if (!cd.constant && !entry.in.has(cd.var->index)) continue;
+    IC *ld = entry_load(cd, near);
     insert_ic(pos, ld);
     pos = ld;
   }
@@ -421,22 +607,24 @@ void apply_whole_function(Alloc &a) {
 
 // Block-local variables: a register free from the defining IC to the last
 // reader. Busy marks follow the list order, as the code generator reads them.
+// A value defined by the IC that last reads its q1 takes q1's register when
+// that is free afterwards, which spares the code generator a move.
 void assign_block_local(Alloc &a, RegSet whole) {
   int n = static_cast<int>(a.ics.size());
   std::vector<RegSet> busy(n);
-  RegSet now = whole;
+  RegSet now;
+  auto set = [&](int x, bool on) {
+    if (on)
+      now.w[x >> 6] |= uint64_t(1) << (x & 63);
+    else
+      now.w[x >> 6] &= ~(uint64_t(1) << (x & 63));
+  };
   for (int i = 0; i < n; i++) {
     IC *ic = a.ics[i];
     if (ic->code == ALLOCREG || ic->code == FREEREG) {
       int r = ic->q1.reg;
       RegPair p;
       bool pair = reg_pair(r, &p);
-      auto set = [&](int x, bool on) {
-        if (on)
-          now.w[x >> 6] |= uint64_t(1) << (x & 63);
-        else
-          now.w[x >> 6] &= ~(uint64_t(1) << (x & 63));
-      };
       // A register is busy at its ALLOCREG and its FREEREG too.
       set(r, true);
       if (pair) set(p.first, true), set(p.second, true);
@@ -445,17 +633,16 @@ void assign_block_local(Alloc &a, RegSet whole) {
         set(r, false);
         if (pair) set(p.first, false), set(p.second, false);
       }
-      continue;
+    } else {
+      busy[i] = now;
     }
-    busy[i] = now;
+    busy[i].merge(whole);
   }
-  // Re-add the whole-function registers that a FREEREG of the list may
-  // have cleared (they were never named by one, but be safe).
-  for (int i = 0; i < n; i++) busy[i].merge(whole);
 
   struct Range {
     int c, from, to;
     bool call;
+    bool chained_in = false, chained_out = false;
   };
   std::vector<Range> ranges;
   std::vector<int> first(a.cands.size(), -1), last(a.cands.size(), -1);
@@ -471,38 +658,64 @@ void assign_block_local(Alloc &a, RegSet whole) {
   for (size_t c = 0; c < a.cands.size(); c++) {
     if (first[c] < 0 || !a.cands[c].ok || a.cands[c].several_blocks) continue;
     bool call = false;
+    // A CALL at the last reader reads it before the callee runs.
     for (int i = first[c] + 1; i < last[c]; i++)
       if (a.ics[i]->code == CALL) call = true;
-    // A CALL at the last reader reads it before the callee runs.
     ranges.push_back({static_cast<int>(c), first[c], last[c], call});
   }
   std::sort(ranges.begin(), ranges.end(), [](const Range &x, const Range &y) {
     return x.from != y.from ? x.from < y.from : x.c < y.c;
   });
-  for (const Range &rg : ranges) {
+  std::vector<int> range_of(a.cands.size(), -1);
+  for (size_t k = 0; k < ranges.size(); k++) range_of[ranges[k].c] = static_cast<int>(k);
+  int last_end[NREGS];  // end of the latest own range per register
+  for (int &e : last_end) e = -1;
+  for (Range &rg : ranges) {
     Candidate &cd = a.cands[rg.c];
     RegSet taken;
     for (int i = rg.from; i <= rg.to; i++) taken.merge(busy[i]);
     int best = 0;
-    for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
-      if (!allocatable(r) || result_reg(r) || taken.has(r)) continue;
-      if (rg.call && reg_scratch[r]) continue;
-      if (better(r, best, true)) best = r;
+    // Chaining: q1 dies here, in a register of our own, and only as q1.
+    IC *def = a.ics[rg.from];
+    int q1c = variable_of(a, def->q1);
+    if (q1c >= 0 && range_of[q1c] >= 0 && def->z.var == cd.var && !(def->z.flags & DREFOBJ)) {
+      Range &prev = ranges[range_of[q1c]];
+      int r = a.cands[q1c].reg;
+      if (r && prev.to == rg.from && !prev.chained_out && variable_of(a, def->q2) != q1c &&
+          !(rg.call && reg_scratch[r])) {
+        RegSet rest;
+        for (int i = rg.from + 1; i <= rg.to; i++) rest.merge(busy[i]);
+        // At rg.from, r is busy only through prev itself.
+        if (!rest.has(r)) {
+          best = r;
+          prev.chained_out = true;
+          rg.chained_in = true;
+        }
+      }
+    }
+    if (!best) {
+      for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
+        if (!allocatable(r) || result_reg(r) || taken.has(r) || last_end[r] >= rg.from) continue;
+        if (rg.call && reg_scratch[r]) continue;
+        if (better(r, best, true)) best = r;
+      }
     }
     if (!best) continue;
     cd.reg = best;
+    last_end[best] = std::max(last_end[best], rg.to);
     for (int i = rg.from; i <= rg.to; i++) busy[i].add(best);
     if (trace())
-      printf("temporary <%s> assigned to %s\n", *cd.var->identifier ? cd.var->identifier : "%p",
-             reg_names[best]);
+      printf("temporary <%s> assigned to %s%s\n", *cd.var->identifier ? cd.var->identifier : "%p",
+             reg_names[best], rg.chained_in ? " (v3)" : " (v1)");
   }
   // Rewrite and bracket, from the back so that positions stay valid.
   for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
     Candidate &cd = a.cands[it->c];
     if (!cd.reg) continue;
     hold_in_register(a, it->c, it->from, it->to);
-    insert_ic(a.ics[it->to], reg_ic(FREEREG, cd.reg, a.ics[it->to]));
-    insert_ic(a.ics[it->from]->prev, reg_ic(ALLOCREG, cd.reg, a.ics[it->from]));
+    if (!it->chained_out) insert_ic(a.ics[it->to], reg_ic(FREEREG, cd.reg, a.ics[it->to]));
+    if (!it->chained_in)
+      insert_ic(a.ics[it->from]->prev, reg_ic(ALLOCREG, cd.reg, a.ics[it->from]));
   }
 }
 
@@ -517,19 +730,31 @@ void allocate_registers(Var *fn) {
   Alloc a;
   collect(a);
   if (a.ics.empty()) return;
+  taskprio_function = fn && fn->vattr && strstr(fn->vattr, "taskprio(");
   if (!number_candidates(a)) {
     if (trace()) printf("function calls setjmp or inline assembly: no register variables\n");
     return;
   }
-  if (a.cands.empty() || !build_blocks(a)) return;
+  std::vector<ConstUse> const_uses;
+  if (!(disable_bits & 0x2000)) create_const_vars(a, const_uses);
+  if (a.cands.empty() || !build_blocks(a)) {
+    for (ConstUse &u : const_uses) *u.o = u.original;
+    for (Candidate &cd : a.cands) cd.var->index = -1;
+    return;
+  }
   liveness(a);
   classify(a);
+  loop_depths(a);
+  estimate_savings(a);
   RegSet named = named_registers(a);
-  RegSet whole = assign_whole_function(a, named, 4);
+  RegSet whole;
+  if (!(disable_bits & 0x1000))
+    whole = assign_whole_function(a, named, std::min(block_local_pressure(a), 6));
   for (size_t c = 0; c < a.cands.size(); c++)
-    if (a.cands[c].reg && a.cands[c].several_blocks)
+    if (a.cands[c].reg && a.cands[c].several_blocks && !a.cands[c].constant)
       hold_in_register(a, static_cast<int>(c), 0, static_cast<int>(a.ics.size()) - 1);
   assign_block_local(a, whole);
+  finish_const_vars(a, const_uses);
   apply_whole_function(a);
   for (Candidate &cd : a.cands) cd.var->index = -1;
 }
