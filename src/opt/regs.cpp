@@ -31,9 +31,10 @@
 // Registers named by the function's own ALLOCREGs (arguments, parameters)
 // and r0/r1 (results, written by GETRETURN/SETRETURN without ALLOCREG) are
 // never given to a whole-function variable.
-#include "opt/regs.h"
+#include "opt/opt.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -89,8 +90,7 @@ struct Alloc {
 
 bool trace() { return debug_flags & 0x10; }
 
-// A task function ("taskprio(" in its attributes) saves no registers.
-bool taskprio_function;
+
 
 bool is_branch_code(int c) { return c >= BEQ && c <= BRA; }
 
@@ -449,19 +449,6 @@ bool allocatable(int r) {
 // Registers that implicit result moves use: never held across ICs by us.
 bool result_reg(int r) { return r == RET_REG || r == RET_REG + 1; }
 
-// Registers named by the ALLOCREG/FREEREG ICs of the list.
-RegSet named_registers(const Alloc &a) {
-  RegSet s;
-  for (IC *ic : a.ics) {
-    if (ic->code != ALLOCREG && ic->code != FREEREG) continue;
-    int r = ic->q1.reg;
-    s.add(r);
-    RegPair p;
-    if (reg_pair(r, &p)) s.add(p.first), s.add(p.second);
-  }
-  return s;
-}
-
 // The better of two free registers for a variable: scratch first when the
 // variable need not survive calls (nothing to save), then priority.
 bool better(int r, int best, bool prefer_scratch) {
@@ -495,70 +482,156 @@ void hold_in_register(Alloc &a, int c, int from, int to) {
   }
 }
 
-// What a register costs before it saves anything: the load at the entry
-// of a value that is live there (a parameter on the stack, a constant),
-// and the save and restore of a callee-saved register.
-int64_t entry_cost(const Alloc &a, const Candidate &cd, int r) {
-  int64_t cost = 0;
-  if (cd.constant || a.blocks[0].in.has(cd.var->index)) cost += reg_load_cost(cd.var);
-  if (!reg_scratch[r] && !taskprio_function) cost += 6;
-  return cost;
-}
+// Intervals in list order over which each register is taken.
+struct Occupancy {
+  std::map<int, int> taken;  // start -> end, disjoint
+  bool free(int from, int to) const {
+    auto it = taken.upper_bound(to);
+    if (it == taken.begin()) return true;
+    --it;
+    return it->second < from;
+  }
+  void take(int from, int to) { taken[from] = to; }
+};
 
-// The most block-local candidates alive at one IC: the registers the
-// whole-function assignment leaves to them.
-int block_local_pressure(const Alloc &a) {
+// The stretch of the list over which a candidate must keep its register:
+// from its first appearance (or the start of the first block it is live
+// into) to its last (or the end of the last block it is live out of).
+// A value is never live outside its stretch, so two candidates whose
+// stretches do not meet can share a register, and the list-order
+// ALLOCREG/FREEREG marks of the code generator stay true.
+struct Stretch {
+  int c, from, to;
+  bool entry = false;              // live at the function's entry: loaded there
+  bool call = false;               // a CALL inside: callee-saved registers only
+  bool chained_in = false, chained_out = false;
+};
+
+std::vector<Stretch> stretches(Alloc &a) {
   int n = static_cast<int>(a.ics.size());
-  std::vector<int> first(a.cands.size(), -1), last(a.cands.size(), -1);
+  size_t nc = a.cands.size();
+  std::vector<Stretch> st(nc);
+  for (size_t c = 0; c < nc; c++) st[c] = {static_cast<int>(c), n, -1};
   for (int i = 0; i < n; i++) {
     int u[3], d;
     uses_defs(a, a.ics[i], u, &d);
     for (int c : {u[0], u[1], u[2], d}) {
-      if (c < 0 || a.cands[c].several_blocks) continue;
-      if (first[c] < 0) first[c] = i;
-      last[c] = i;
+      if (c < 0) continue;
+      st[c].from = std::min(st[c].from, i);
+      st[c].to = std::max(st[c].to, i);
     }
   }
-  std::vector<int> diff(n + 1, 0);
-  for (size_t c = 0; c < a.cands.size(); c++)
-    if (first[c] >= 0) diff[first[c]]++, diff[last[c] + 1]--;
-  int now = 0, most = 0;
-  for (int i = 0; i < n; i++) most = std::max(most, now += diff[i]);
-  return most;
+  for (const Block &b : a.blocks) {
+    for (size_t w = 0; w < b.in.w.size(); w++) {
+      for (uint64_t bits = b.in.w[w] | b.out.w[w]; bits; bits &= bits - 1) {
+        int c = static_cast<int>(w * 64 + __builtin_ctzll(bits));
+        if (b.in.has(c)) st[c].from = std::min(st[c].from, b.first);
+        if (b.out.has(c)) st[c].to = std::max(st[c].to, b.last);
+      }
+    }
+  }
+  std::vector<int> calls(n + 1, 0);  // CALLs before position i
+  for (int i = 0; i < n; i++) calls[i + 1] = calls[i] + (a.ics[i]->code == CALL);
+  for (size_t c = 0; c < nc; c++) {
+    Stretch &s = st[c];
+    if (a.cands[c].constant) {
+      s.from = 0, s.to = n - 1, s.entry = true;
+    } else if (s.to < 0) {
+      continue;
+    } else if (a.blocks[0].in.has(static_cast<int>(c))) {
+      s.from = 0, s.entry = true;
+    }
+    // A FREEREG behind a branch would sit outside every block: it goes
+    // behind the label that follows, which the stretch then covers.
+    if (s.to + 1 < n && is_branch_code(a.ics[s.to]->code)) s.to++;
+    // CALLs after the first IC up to the last one clobber the scratch
+    // registers; a CALL at the end only reads the value, unless the value
+    // also lives on behind it.
+    int calls_inside = calls[s.to + 1] - calls[std::min(s.from + 1, s.to + 1)];
+    if (calls_inside && a.ics[s.to]->code == CALL && s.to > s.from &&
+        !a.blocks[a.block_of[s.to]].out.has(static_cast<int>(c)))
+      calls_inside--;
+    s.call = calls_inside > 0;
+    if (a.cands[c].constant) s.call = a.has_call;
+  }
+  return st;
 }
 
-// Whole-function registers, by estimated saving; returns the registers
-// handed out.
-RegSet assign_whole_function(Alloc &a, RegSet named, int keep_free) {
-  RegSet given;
-  if (trace()) printf("assigning regs to whole function\n");
+// Busy stretches of the registers the list already names (arguments,
+// parameter moves), pairs with their halves.
+void existing_occupancy(const Alloc &a, std::vector<Occupancy> &occ) {
+  int n = static_cast<int>(a.ics.size());
+  std::vector<int> open(NREGS, -1);
+  auto mark = [&](int r, int i, bool alloc) {
+    if (alloc) {
+      if (open[r] < 0) open[r] = i;
+    } else {
+      int from = open[r] < 0 ? 0 : open[r];
+      occ[r].take(from, i);
+      open[r] = -1;
+    }
+  };
+  for (int i = 0; i < n; i++) {
+    const IC *ic = a.ics[i];
+    if (ic->code != ALLOCREG && ic->code != FREEREG) continue;
+    int r = ic->q1.reg;
+    if (r <= 0 || r > MAXR) continue;
+    mark(r, i, ic->code == ALLOCREG);
+    RegPair p;
+    if (reg_pair(r, &p)) mark(p.first, i, ic->code == ALLOCREG), mark(p.second, i, ic->code == ALLOCREG);
+  }
+  for (int r = 0; r < NREGS; r++)
+    if (open[r] >= 0) occ[r].take(open[r], n - 1);
+}
+
+bool register_fits(int r, const Stretch &s) {
+  return allocatable(r) && !result_reg(r) && !(s.call && reg_scratch[r]);
+}
+
+// Assigns registers by estimated saving, largest first: the register with
+// the best standing that is free over the candidate's whole stretch.
+void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
+  std::vector<Occupancy> occ(NREGS);
+  existing_occupancy(a, occ);
   std::vector<int> order;
   for (size_t c = 0; c < a.cands.size(); c++)
-    if (a.cands[c].ok && a.cands[c].several_blocks) order.push_back(static_cast<int>(c));
+    if (a.cands[c].ok && st[c].to >= 0) order.push_back(static_cast<int>(c));
   std::stable_sort(order.begin(), order.end(),
                    [&](int x, int y) { return a.cands[x].weight > a.cands[y].weight; });
-  int free_count = 0;
-  for (int r = FIRST_GPR; r <= LAST_GPR; r++)
-    if (allocatable(r) && !result_reg(r) && !named.has(r)) free_count++;
+  if (trace()) printf("assigning regs to function\n");
   for (int c : order) {
-    if (free_count <= keep_free) break;
     Candidate &cd = a.cands[c];
+    Stretch &s = st[c];
     int best = 0;
-    for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
-      if (!allocatable(r) || result_reg(r) || named.has(r) || given.has(r)) continue;
-      if (cd.across_call && reg_scratch[r]) continue;
-      if (cd.weight <= entry_cost(a, cd, r)) continue;
-      if (better(r, best, true)) best = r;
+    // A value made from q1 where q1 dies takes q1's register (no move).
+    IC *def = a.ics[s.from];
+    int y = s.entry ? -1 : variable_of(a, def->q1);
+    if (y >= 0 && y != c && a.cands[y].reg && st[y].to == s.from && !st[y].chained_out &&
+        variable_of(a, def->z) == c && !(def->z.flags & DREFOBJ) && variable_of(a, def->q2) != y) {
+      int r = a.cands[y].reg;
+      if (register_fits(r, s) && occ[r].free(s.from + 1, s.to) && cd.weight > 0) {
+        best = r;
+        s.chained_in = st[y].chained_out = true;
+        occ[r].take(s.from + 1, s.to);
+      }
     }
-    if (!best) continue;
+    if (!best) {
+      for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
+        if (!register_fits(r, s) || !occ[r].free(s.from, s.to)) continue;
+        int64_t cost = s.entry ? reg_load_cost(cd.var) : 0;
+        if (!reg_scratch[r] && !task_priority) cost += 6;
+        if (cd.weight <= cost) continue;
+        if (better(r, best, true)) best = r;
+      }
+      if (!best) continue;
+      occ[best].take(s.from, s.to);
+    }
     cd.reg = best;
-    given.add(best);
-    free_count--;
     if (trace())
-      printf("assigned (%s) to %s, saving=%ld\n", *cd.var->identifier ? cd.var->identifier : "%p",
-             reg_names[best], static_cast<long>(cd.weight));
+      printf("assigned (%s) to %s, saving=%ld, ICs %d to %d\n",
+             *cd.var->identifier ? cd.var->identifier : "%p", reg_names[best],
+             static_cast<long>(cd.weight), s.from, s.to);
   }
-  return given;
 }
 
 IC *entry_load(const Candidate &cd, const IC *near) {
@@ -581,141 +654,44 @@ IC *entry_load(const Candidate &cd, const IC *near) {
   return ld;
 }
 
-// Brackets the whole-function registers and loads, behind the ALLOCREGs
-// at the start, the constants and what is live at the entry (stack
-// parameters): register parameters get there by their own entry moves.
-void apply_whole_function(Alloc &a) {
-  const Block &entry = a.blocks[0];
+// Rewrites the operands and brackets every stretch: ALLOCREG before its
+// first IC (after a label that opens it), FREEREG after its last; values
+// live at the entry are loaded there, constants too. Register parameters
+// need no load: their entry moves now write the register.
+void apply_stretches(Alloc &a, const std::vector<Stretch> &st) {
+  IC *near = a.ics[0];
+  for (const Stretch &s : st) {
+    const Candidate &cd = a.cands[s.c];
+    if (cd.reg && !cd.constant) hold_in_register(a, s.c, s.from, s.to);
+  }
+  for (const Stretch &s : st) {
+    const Candidate &cd = a.cands[s.c];
+    if (!cd.reg || s.chained_out) continue;
+    insert_ic(a.ics[s.to], reg_ic(FREEREG, cd.reg, a.ics[s.to]));
+  }
+  for (const Stretch &s : st) {
+    const Candidate &cd = a.cands[s.c];
+    if (!cd.reg || s.chained_in || s.entry) continue;
+    IC *at = a.ics[s.from];
+    if (at->code == LABEL)
+      insert_ic(at, reg_ic(ALLOCREG, cd.reg, at));
+    else
+      insert_ic(at->prev, reg_ic(ALLOCREG, cd.reg, at));
+  }
   IC *pos = nullptr;
-  IC *near = a.ics.empty() ? nullptr : a.ics[0];
-  for (Candidate &cd : a.cands) {
-    if (!cd.reg || !cd.several_blocks) continue;
+  for (const Stretch &s : st) {
+    const Candidate &cd = a.cands[s.c];
+    if (!cd.reg || !s.entry) continue;
     IC *al = reg_ic(ALLOCREG, cd.reg, near);
     insert_ic(pos, al);
     pos = al;
   }
-  for (Candidate &cd : a.cands) {
-    if (!cd.reg || !cd.several_blocks) continue;
-    if (!cd.constant && !entry.in.has(cd.var->index)) continue;
+  for (const Stretch &s : st) {
+    const Candidate &cd = a.cands[s.c];
+    if (!cd.reg || !s.entry) continue;
     IC *ld = entry_load(cd, near);
     insert_ic(pos, ld);
     pos = ld;
-  }
-  for (Candidate &cd : a.cands)
-    if (cd.reg && cd.several_blocks) insert_ic(last_ic, reg_ic(FREEREG, cd.reg, last_ic));
-}
-
-// Block-local variables: a register free from the defining IC to the last
-// reader. Busy marks follow the list order, as the code generator reads them.
-// A value defined by the IC that last reads its q1 takes q1's register when
-// that is free afterwards, which spares the code generator a move.
-void assign_block_local(Alloc &a, RegSet whole) {
-  int n = static_cast<int>(a.ics.size());
-  std::vector<RegSet> busy(n);
-  RegSet now;
-  auto set = [&](int x, bool on) {
-    if (on)
-      now.w[x >> 6] |= uint64_t(1) << (x & 63);
-    else
-      now.w[x >> 6] &= ~(uint64_t(1) << (x & 63));
-  };
-  for (int i = 0; i < n; i++) {
-    IC *ic = a.ics[i];
-    if (ic->code == ALLOCREG || ic->code == FREEREG) {
-      int r = ic->q1.reg;
-      RegPair p;
-      bool pair = reg_pair(r, &p);
-      // A register is busy at its ALLOCREG and its FREEREG too.
-      set(r, true);
-      if (pair) set(p.first, true), set(p.second, true);
-      busy[i] = now;
-      if (ic->code == FREEREG) {
-        set(r, false);
-        if (pair) set(p.first, false), set(p.second, false);
-      }
-    } else {
-      busy[i] = now;
-    }
-    busy[i].merge(whole);
-  }
-
-  struct Range {
-    int c, from, to;
-    bool call;
-    bool chained_in = false, chained_out = false;
-  };
-  std::vector<Range> ranges;
-  std::vector<int> first(a.cands.size(), -1), last(a.cands.size(), -1);
-  for (int i = 0; i < n; i++) {
-    int u[3], d;
-    uses_defs(a, a.ics[i], u, &d);
-    for (int c : {u[0], u[1], u[2], d}) {
-      if (c < 0 || a.cands[c].several_blocks) continue;
-      if (first[c] < 0) first[c] = i;
-      last[c] = i;
-    }
-  }
-  for (size_t c = 0; c < a.cands.size(); c++) {
-    if (first[c] < 0 || !a.cands[c].ok || a.cands[c].several_blocks) continue;
-    bool call = false;
-    // A CALL at the last reader reads it before the callee runs.
-    for (int i = first[c] + 1; i < last[c]; i++)
-      if (a.ics[i]->code == CALL) call = true;
-    ranges.push_back({static_cast<int>(c), first[c], last[c], call});
-  }
-  std::sort(ranges.begin(), ranges.end(), [](const Range &x, const Range &y) {
-    return x.from != y.from ? x.from < y.from : x.c < y.c;
-  });
-  std::vector<int> range_of(a.cands.size(), -1);
-  for (size_t k = 0; k < ranges.size(); k++) range_of[ranges[k].c] = static_cast<int>(k);
-  int last_end[NREGS];  // end of the latest own range per register
-  for (int &e : last_end) e = -1;
-  for (Range &rg : ranges) {
-    Candidate &cd = a.cands[rg.c];
-    RegSet taken;
-    for (int i = rg.from; i <= rg.to; i++) taken.merge(busy[i]);
-    int best = 0;
-    // Chaining: q1 dies here, in a register of our own, and only as q1.
-    IC *def = a.ics[rg.from];
-    int q1c = variable_of(a, def->q1);
-    if (q1c >= 0 && range_of[q1c] >= 0 && def->z.var == cd.var && !(def->z.flags & DREFOBJ)) {
-      Range &prev = ranges[range_of[q1c]];
-      int r = a.cands[q1c].reg;
-      if (r && prev.to == rg.from && !prev.chained_out && variable_of(a, def->q2) != q1c &&
-          !(rg.call && reg_scratch[r])) {
-        RegSet rest;
-        for (int i = rg.from + 1; i <= rg.to; i++) rest.merge(busy[i]);
-        // At rg.from, r is busy only through prev itself.
-        if (!rest.has(r)) {
-          best = r;
-          prev.chained_out = true;
-          rg.chained_in = true;
-        }
-      }
-    }
-    if (!best) {
-      for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
-        if (!allocatable(r) || result_reg(r) || taken.has(r) || last_end[r] >= rg.from) continue;
-        if (rg.call && reg_scratch[r]) continue;
-        if (better(r, best, true)) best = r;
-      }
-    }
-    if (!best) continue;
-    cd.reg = best;
-    last_end[best] = std::max(last_end[best], rg.to);
-    for (int i = rg.from; i <= rg.to; i++) busy[i].add(best);
-    if (trace())
-      printf("temporary <%s> assigned to %s%s\n", *cd.var->identifier ? cd.var->identifier : "%p",
-             reg_names[best], rg.chained_in ? " (v3)" : " (v1)");
-  }
-  // Rewrite and bracket, from the back so that positions stay valid.
-  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-    Candidate &cd = a.cands[it->c];
-    if (!cd.reg) continue;
-    hold_in_register(a, it->c, it->from, it->to);
-    if (!it->chained_out) insert_ic(a.ics[it->to], reg_ic(FREEREG, cd.reg, a.ics[it->to]));
-    if (!it->chained_in)
-      insert_ic(a.ics[it->from]->prev, reg_ic(ALLOCREG, cd.reg, a.ics[it->from]));
   }
 }
 
@@ -723,15 +699,12 @@ void collect(Alloc &a) {
   for (IC *ic = first_ic; ic; ic = ic->next) a.ics.push_back(ic);
 }
 
-}  // namespace
-
 void allocate_registers(Var *fn) {
   if (trace()) printf("register allocation for %s\n", fn ? fn->identifier : "?");
   Alloc a;
   collect(a);
   if (a.ics.empty()) return;
-  taskprio_function = fn && fn->vattr && strstr(fn->vattr, "taskprio(");
-  if (!number_candidates(a)) {
+    if (!number_candidates(a)) {
     if (trace()) printf("function calls setjmp or inline assembly: no register variables\n");
     return;
   }
@@ -746,15 +719,21 @@ void allocate_registers(Var *fn) {
   classify(a);
   loop_depths(a);
   estimate_savings(a);
-  RegSet named = named_registers(a);
-  RegSet whole;
-  if (!(disable_bits & 0x1000))
-    whole = assign_whole_function(a, named, std::min(block_local_pressure(a), 6));
-  for (size_t c = 0; c < a.cands.size(); c++)
-    if (a.cands[c].reg && a.cands[c].several_blocks && !a.cands[c].constant)
-      hold_in_register(a, static_cast<int>(c), 0, static_cast<int>(a.ics.size()) - 1);
-  assign_block_local(a, whole);
+  std::vector<Stretch> st = stretches(a);
+  if (!(disable_bits & 0x1000)) assign_stretches(a, st);
+  apply_stretches(a, st);
   finish_const_vars(a, const_uses);
-  apply_whole_function(a);
   for (Candidate &cd : a.cands) cd.var->index = -1;
 }
+
+}  // namespace
+
+// The graph is not needed: the allocation works on the final list, after the
+// parameters got their entry moves (which it then retargets).
+BasicBlock *register_allocation(BasicBlock *first, Var *fn) {
+  load_register_parameters(fn);
+  allocate_registers(fn);
+  return first;
+}
+
+void simple_register_assignment(Var *fn) { allocate_registers(fn); }
