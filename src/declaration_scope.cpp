@@ -193,12 +193,20 @@ Var *find_ext_var(const char *identifier) {
   return nullptr;
 }
 
+void declare_block_extern(Var *v) {
+  if (nesting_level > 0) current_level().block_externs.push_back(v);
+}
+
 Var *find_var(const char *identifier, int lowest_level) {
   if (!identifier || !*identifier) return nullptr;
   if (lowest_level < 0) lowest_level = 0;
-  for (int l = nesting_level; l >= lowest_level; l--)
+  for (int l = nesting_level; l >= lowest_level; l--) {
     for (Var *v = levels[l].first_var; v; v = v->next)
       if (strcmp(v->identifier, identifier) == 0) return v;
+    // A block-scope extern declaration hides outer locals of its name.
+    for (Var *v : levels[l].block_externs)
+      if (strcmp(v->identifier, identifier) == 0) return v;
+  }
   if (lowest_level != 0) return nullptr;
   Var *v = find_ext_var(identifier);
   return v && !(v->flags & VAR_OTHER_UNIT) ? v : nullptr;

@@ -1,7 +1,7 @@
 // Struct, union and enum specifiers: tags and their scoping, member lists
-// with bit-field placement, flexible array members and the C11 anonymous
-// members, and enumeration constants. Member lists become StructDecl records
-// at the current level; enum types are int.
+// with bit-field placement, flexible array members and anonymous struct and
+// union members, and enumeration constants. Member lists become StructDecl
+// records at the current level; enum types are int.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ bool ends_in_flexible(const Type *t) {
   return (last.type->flags & NQ) == ARRAY && last.type->size == 0;
 }
 
-// Names of the members of unnamed struct/union members, for the C11
+// Names of the members of unnamed struct/union members, for the
 // duplicate check.
 bool name_in_anonymous(const StructDecl *d, const std::string &name) {
   for (int i = 0; i < d->count; i++) {
@@ -57,7 +57,7 @@ bool name_in_anonymous(const StructDecl *d, const std::string &name) {
 bool duplicate_member(const MemberList &l, const std::string &name) {
   for (const StructMember &m : l.members) {
     if (m.name && *m.name && name == m.name) return true;
-    if (c11 && (!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
+    if ((!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
         name_in_anonymous(m.type->members, name))
       return true;
   }
@@ -95,7 +95,7 @@ bool bitfield(MemberList &l, StructMember &m, const std::string &name) {
 }
 
 // Checks the type of an ordinary member; false ends the list.
-bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
+bool member_type_ok(MemberList &l, StructMember &m) {
   Type *t = m.type;
   char buf[256];
   auto type_text = [&] {
@@ -120,11 +120,23 @@ bool member_type_ok(MemberList &l, StructMember &m, const std::string &name) {
     l.after_flexible = true;
   }
   if (ends_in_flexible(t)) l.after_flexible = true;
-  if (name.empty() && !c11 && !ecpp) {
-    report(53);
-    return false;
-  }
   return true;
+}
+
+// A member declarator without a name: an anonymous struct or union member
+// (one without a tag; an extension before C11, so only strict ANSI mode
+// warns) is kept; anything else, such as a nested tagged struct
+// declaration, declares no member and is left out after the message.
+// False when the member is left out.
+bool unnamed_member_ok(const StructMember &m) {
+  if (ecpp) return true;
+  if (is_struct_code(m.type) && m.type->members &&
+      (!m.type->members->tag || !*m.type->members->tag)) {
+    if (ansi && !c11) report(53);
+    return true;
+  }
+  report(53);
+  return false;
 }
 
 // A member's alignment: its type's, lowered to the packing pragma's value.
@@ -166,9 +178,13 @@ bool member_declarator(MemberList &l, Type *base) {
     m.align = member_align(m.type);
   } else {
     l.bit_pos = 0;
-    if (!member_type_ok(l, m, name)) {
+    if (!member_type_ok(l, m)) {
       freetyp(m.type);
       return false;
+    }
+    if (name.empty() && !unnamed_member_ok(m)) {
+      freetyp(m.type);
+      return true;
     }
     place_member(l, m, name);
   }
@@ -205,6 +221,9 @@ bool member_declaration(MemberList &l) {
 // struct-declaration-list := struct-declaration { struct-declaration }
 void member_list(StructDecl *decl) {
   if (++member_list_depth > MAX_MEMBER_LIST_DEPTH) report(9, member_list_depth);  // fatal
+  // The members' specifiers must not overwrite those of the declaration
+  // that holds the struct (its typedef, static, ...).
+  DeclAttributes saved_attrs = decl_attributes;
   MemberList l;
   l.kind = decl->kind;
   l.members.reserve(MEMBER_CHUNK);
@@ -214,6 +233,7 @@ void member_list(StructDecl *decl) {
   decl->members = decl->count ? (StructMember *)alloc_or_die(decl->count * sizeof(StructMember))
                               : nullptr;
   for (int i = 0; i < decl->count; i++) decl->members[i] = l.members[i];
+  decl_attributes = saved_attrs;
   member_list_depth--;
 }
 

@@ -275,6 +275,14 @@ Var *earlier_unit_record(const std::string &name, int sc) {
   return v;
 }
 
+// The file-scope object or function a block-scope extern declaration
+// names: an external record or a file-scope static one.
+Var *file_scope_record(const std::string &name) {
+  AtLevel at(0);
+  Var *v = find_var(name.c_str(), 0);
+  return v && (v->storage_class == EXTERN || v->storage_class == STATIC) ? v : nullptr;
+}
+
 bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   current_name.clear();
   int level = nesting_level;
@@ -295,6 +303,8 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   if (is_function(t) && sc != STATIC && sc != TYPEDEF) sc = EXTERN;
   if (a.is_inline && !is_function(t)) report(301);
   Var *v = find_var(masked(name, a.mask).c_str(), nesting_level);
+  bool block_extern = !v && nesting_level > 0 && sc == EXTERN;
+  if (block_extern) v = file_scope_record(masked(name, a.mask));
   if (!v) v = earlier_unit_record(masked(name, a.mask), sc);
   bool found = v != nullptr;
   if (found)
@@ -302,6 +312,7 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
   else
     v = new_declaration(name, t, sc, a, explicit_extern);
   freetyp(t);
+  if (block_extern) declare_block_extern(v);
   if (a.is_inline && is_function(v->type)) {
     v->flags |= VAR_INLINE;
     if (a.storage_class == EXTERN) v->flags |= VAR_EXTERN_INLINE;

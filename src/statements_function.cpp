@@ -156,6 +156,10 @@ void function_body(Var *fn, const DeclAttributes &attrs, bool old_style) {
   (void)attrs;
   if (debug_flags & 1) printf("Funktionsdefinition! %s %p\n", fn->identifier, (void *)fn);
   current_function_name = fn->identifier;
+  // Lowering asks the target for support functions: their processor
+  // variant follows this function's space.
+  const Var *outer_target = target_function;
+  target_function = fn;
   open_parameter_level = -1;  // the body's declarations must not close it
   ArgRegState state;
   reset_function_state(fn, nullptr);
@@ -175,6 +179,7 @@ void function_body(Var *fn, const DeclAttributes &attrs, bool old_style) {
   end_of_body(fn);
   check_labels();
   hand_off(fn);
+  target_function = outer_target;
   current_function_name = "oops, I forgot it";
   // The definition is complete before the token after its '}' is read.
   between_declarations = true;

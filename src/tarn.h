@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct Type;
 struct Var;
@@ -530,6 +531,7 @@ struct Level {
   StructTag *first_tag, *last_tag;
   int64_t frame_top;                    // top of this level's locals in the frame
   VlaState vla;
+  std::vector<Var *> block_externs;     // file-scope records named by extern declarations here
 };
 
 constexpr int MAXNESTING = 128;
@@ -564,6 +566,9 @@ Var *declare_support_function(const char *name, int result, int param1, int reg1
                               int param2, int reg2, bool summary, const char *inline_asm);
 Var *find_var(const char *identifier, int lowest_level);
 Var *find_ext_var(const char *identifier);
+// Makes the file-scope record `v` the meaning of its name at the current
+// block level and below (a block-scope extern declaration).
+void declare_block_extern(Var *v);
 bool is_typedef_name(const char *identifier);
 void add_si(const char *tag, StructDecl *decl);
 StructDecl *find_tag(const char *tag, int lowest_level);

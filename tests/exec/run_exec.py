@@ -7,6 +7,8 @@ Comment lines in the program set the details:
     // tarn: OPTIONS        extra compiler options
     // tarnsim: OPTIONS     extra simulator options
     // status: N            expected exit status (default 0)
+    // stdout-has: TEXT     a line of the output must contain TEXT (for
+                            programs whose output the host cannot give)
     // variant NAME: TARN-OPTIONS [| TARNSIM-OPTIONS]
                             one more build of the same program, chosen with
                             --variant=NAME (e.g. local-memory code); CMake
@@ -16,11 +18,15 @@ A level among the program's own options (-O=N) replaces --opt.
 import argparse, os, re, shlex, subprocess, sys, tempfile
 
 def directives(source, variant):
-    found = {"tarn": "", "tarnsim": "", "status": ""}
+    found = {"tarn": "", "tarnsim": "", "status": "", "has": []}
     seen = False
     def add(key, text):
         found[key] = (found[key] + " " + text.strip()).strip()
     for line in open(source, encoding="utf-8"):
+        m = re.match(r"\s*//\s*stdout-has:\s?(.*)$", line)
+        if m:
+            found["has"].append(m.group(1).rstrip())
+            continue
         m = re.match(r"\s*(?://|/\*)\s*(tarn|tarnsim|status):(.*?)(\*/)?\s*$", line)
         if m:
             add(m.group(1), m.group(2))
@@ -48,6 +54,8 @@ def main():
     ap.add_argument("--runtime", action="append", default=[])
     ap.add_argument("--opt", help="optimization level given as -O=LEVEL")
     ap.add_argument("--variant", help="build the program as its '// variant NAME:' line says")
+    ap.add_argument("--tarn-option", action="append", default=[],
+                    help="extra tarn option (after the program's own, so a program's -O wins)")
     ap.add_argument("source")
     a = ap.parse_args()
     d = directives(a.source, a.variant)
@@ -59,7 +67,7 @@ def main():
         # the first -O it is given).
         level = a.opt and not any(o.startswith("-O") for o in own)
         cc = [a.tarn, "-quiet", "-I" + a.include] + (["-O=" + a.opt] if level else [])
-        cc += own + ["-o=" + asm, a.source]
+        cc += own + a.tarn_option + ["-o=" + asm, a.source]
         r, err = run(cc, "compile")
         if r.returncode != 0:
             sys.exit(err)
@@ -81,6 +89,9 @@ def main():
         want = open(stem + ".out", encoding="utf-8").read()
         if out != want:
             problems.append("output differs:\n--- got\n%s--- expected\n%s" % (out, want))
+    for text in d["has"]:
+        if not any(text in l for l in out.splitlines()):
+            problems.append("no output line contains %r; output:\n%s" % (text, out))
     if problems:
         sys.exit(a.source + ": " + "\n".join(problems))
 

@@ -200,7 +200,9 @@ TEST(FrontDeclarations, MemberListErrors) {
       {"struct s { int f(void); };", {15, 56}},
       {"struct s { int a[]; int b; };", {231}},
       {"struct s { };", {55}},
-      {"struct s { int; };", {53, 56}},
+      // A member declarator that declares nothing is left out; the list goes on.
+      {"struct s { int; int b; };", {53}},
+      {"struct s { struct t { int x; }; int b; };", {53}},
       {"struct s { int a; } ; struct s { int b; };", {13}},
   };
   for (auto &[decl, msgs] : cases) {
@@ -223,6 +225,32 @@ TEST(FrontDeclarations, AnonymousMembersInC11) {
     EXPECT_EQ(fronttest::int_value(u.expr()), 4);
   }
   Unit dup("struct s { union { int i; }; int i; };", d);
+  EXPECT_EQ(dup.msgs, std::vector<int>{16});
+}
+
+// Anonymous members are the common extension: accepted in C99 and C89
+// with the later members kept; only strict ANSI mode warns.
+TEST(FrontDeclarations, AnonymousMembersInEveryMode) {
+  const char *src =
+      "struct s { int k; union { int i; short h; }; int e; struct { char x, y; }; int f; } v;"
+      "@__offsetof(struct s, f)";
+  Dialect c89;
+  c89.c99 = false;
+  for (const Dialect &d : {Dialect{}, c89}) {
+    Unit u(src, d);
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    ASSERT_NE(u.expr(), nullptr);
+    EXPECT_EQ(fronttest::int_value(u.expr()), 16);
+  }
+  {
+    Dialect strict;
+    strict.ansi = true;
+    Unit warned(src, strict);
+    EXPECT_EQ(warned.msgs, (std::vector<int>{53, 53})) << warned.err;
+    ASSERT_NE(warned.expr(), nullptr);
+    EXPECT_EQ(fronttest::int_value(warned.expr()), 16);
+  }
+  Unit dup("struct s { union { int i; }; int i; };");
   EXPECT_EQ(dup.msgs, std::vector<int>{16});
 }
 
