@@ -16,7 +16,7 @@ import argparse, glob, math, os, re, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-FULL = "-O=8127"  # every optimization flag except cross-module mode
+FULL = "-O=8191"  # every optimization flag except cross-module mode
 
 
 def code_size(asm):

@@ -582,6 +582,31 @@ void existing_occupancy(const Alloc &a, std::vector<Occupancy> &occ) {
   }
   for (int r = 0; r < NREGS; r++)
     if (open[r] >= 0) occ[r].take(open[r], n - 1);
+  // A register parameter's value sits in its arrival register from the
+  // entry until its move (whose ALLOCREG comes only just before it).
+  for (Var *v = levels[1].first_var; v; v = v->next) {
+    if (!(v->flags & VAR_REG_PARAM) || v->reg <= 0 || v->reg > MAXR) continue;
+    std::vector<int> regs{v->reg};
+    RegPair p;
+    if (reg_pair(v->reg, &p)) regs.push_back(p.first), regs.push_back(p.second);
+    int until = n - 1;
+    for (int i = 0; i < n; i++) {
+      const IC *ic = a.ics[i];
+      if (ic->code == FREEREG && ic->q1.reg == v->reg) {
+        until = i;
+        break;
+      }
+    }
+    for (int r : regs) {
+      int to = until;
+      auto &t = occ[r].taken;
+      while (!t.empty() && t.begin()->first <= to) {
+        to = std::max(to, t.begin()->second);
+        t.erase(t.begin());
+      }
+      occ[r].take(0, to);
+    }
+  }
 }
 
 bool register_fits(int r, const Stretch &s) {
@@ -728,9 +753,15 @@ void allocate_registers(Var *fn) {
 
 }  // namespace
 
-// The graph is not needed: the allocation works on the final list, after the
-// parameters got their entry moves (which it then retargets).
+// The allocation works on the final list, after the parameters got their
+// entry moves (which it then retargets).
 BasicBlock *register_allocation(BasicBlock *first, Var *fn) {
+  // The strict loop detection warns of jumps into loops; its preheader
+  // and footer labels go again in the end steps.
+  if (find_loops(first, true)) {
+    first = create_loop_headers(first, true);
+    first = create_loop_footers(first, true);
+  }
   load_register_parameters(fn);
   allocate_registers(fn);
   return first;
