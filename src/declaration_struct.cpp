@@ -68,6 +68,12 @@ bool duplicate_member(const MemberList &l, const std::string &name) {
 bool bitfield(MemberList &l, StructMember &m, const std::string &name) {
   advance();  // ':'
   if ((m.type->flags & NQ) != INT) report(51);
+  // A field of a type that holds no bits (an aggregate, possibly the one
+  // being declared, a pointer, a function) goes on as an int field.
+  if (!is_integer_code(m.type->flags) && (m.type->flags & NQ) != ENUM) {
+    freetyp(m.type);
+    m.type = new_type(INT);
+  }
   ExprNode *e = conditional_expression();
   int64_t w = 0;
   bool ok = type_expression(e, nullptr) && integer_constant(e, w);
@@ -106,7 +112,7 @@ bool member_type_ok(MemberList &l, StructMember &m) {
     report(15, type_text());
     return false;
   }
-  if (is_vla(t)) {
+  if (is_variably_modified(t)) {
     report(352, type_text());
     return false;
   }

@@ -47,8 +47,9 @@ void skip_declaration() {
 }
 
 void close_parameter_level() {
-  if (open_parameter_level >= 0 && nesting_level == open_parameter_level) leave_block();
+  if (open_parameter_level >= 0) close_parameter_list(open_parameter_level, open_parameter_decl);
   open_parameter_level = -1;
+  open_parameter_decl = nullptr;
 }
 
 // What the specifiers of one declaration decided.
@@ -229,7 +230,7 @@ void initialization(Var *v, bool found, bool explicit_extern) {
   ConstList *list = parse_initializer(v->type, automatic, &stats);
   free_clist(v->clist);
   v->clist = list;
-  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0) {
+  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0 && !v->type->vla_dim) {
     v->type->size = clist_highest_index(list) + 1;
     if (automatic) grow_frame(v);
   }
@@ -417,6 +418,7 @@ void external_declarations() {
     // A declaration that consumed nothing must not be retried forever.
     if (!at_end() && token_count == before && token.text == text_before) advance();
   }
+  drop_pending_dims(-1);
 }
 
 // The driver ends the run (or starts the next unit) when this returns.

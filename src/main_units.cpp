@@ -139,6 +139,7 @@ void compile_inputs(int argc, char **argv, const std::vector<char> &is_input) {
   }
   while (const char *name = next_listed_name()) {
     input_name = name;
+    open_outputs_for_list();
     compile_unit(argc, argv);
   }
 }

@@ -112,16 +112,17 @@ ExprNode *character_constant() {
   int64_t v = char_constant_value(lit, unsigned_char);
   report_literal(lit);
   advance();
-  return int_constant_node(INT | CONST, v);
+  return int_constant_node(INT | CONST, v);  // wchar_t is int too
 }
 
 // The characters of a string literal as an initializer list: one element per
-// character, the terminating zero included.
-ConstList *string_chars(const std::vector<unsigned char> &chars) {
+// character (`type` CHAR, or INT for wchar_t), the terminating zero included.
+ConstList *string_chars(const std::vector<uint32_t> &chars, int type) {
   ConstList *first = nullptr, **tail = &first;
   for (size_t i = 0; i <= chars.size(); i++) {
     ConstList *leaf = new_clist();
-    set_const_int(leaf->value, CHAR, i < chars.size() ? chars[i] : 0);
+    uint32_t ch = i < chars.size() ? chars[i] : 0;
+    set_const_int(leaf->value, type, type == CHAR ? ch : (uint64_t)(int64_t)(int32_t)ch);
     ConstList *elem = new_clist();
     elem->index = (int64_t)i;
     elem->sub = leaf;
@@ -140,10 +141,12 @@ ExprNode *string_literal() {
     advance();
   }
   ExprNode *n = new_node(STRING);
-  Type *elem = new_type(CHAR | STRING_CONST | (unsigned_char ? UNSIGNED : 0));
+  // A wide literal is an array of wchar_t (int, as <stddef.h> says).
+  Type *elem = lit.wide ? new_type(INT | STRING_CONST)
+                        : new_type(CHAR | STRING_CONST | (unsigned_char ? UNSIGNED : 0));
   n->type = new_type(ARRAY, elem);
   n->type->size = (int64_t)lit.chars.size() + 1;
-  n->chars = string_chars(lit.chars);
+  n->chars = string_chars(lit.chars, lit.wide ? INT : CHAR);
   return n;
 }
 
@@ -403,6 +406,8 @@ ExprNode *size_of_type(SizeOp op) {
     expect(TK_RPAREN, 59);
     if (c99 && tk() == TK_LBRACE) return size_of_expression(op, postfix_suffixes(compound_literal(t)));
   }
+  // The size of a variable-length array type is computed at run time.
+  ExprNode *run_time = op == SizeOp::Sizeof && is_vla(t) ? vla_size_tree(t) : nullptr;
   int64_t v = 0;
   if (!is_complete_type(t) && op != SizeOp::Typeof) {
     report(176);
@@ -414,7 +419,21 @@ ExprNode *size_of_type(SizeOp op) {
   }
   freetyp(t);
   if (is_offsetof) expect(TK_RPAREN, 59);
-  return size_result(op, v);
+  return run_time ? run_time : size_result(op, v);
+}
+
+// sizeof of an expression of variable-length-array type: the size is
+// computed at run time, and the operand is evaluated for its side effects.
+ExprNode *run_time_size(ExprNode *operand) {
+  ExprNode *size = vla_size_tree(operand->type);
+  if (!operand->sidefx) {
+    free_expression(operand);
+    return size;
+  }
+  ExprNode *evaluated = new_node(LOWERED, operand);  // checked already
+  evaluated->type = new_type(VOID);
+  evaluated->sidefx = 1;
+  return new_node(COMMA, evaluated, size);
 }
 
 // size-operand := unary-expression   (typed, never evaluated; `operand`
@@ -435,6 +454,8 @@ ExprNode *size_of_expression(SizeOp op, ExprNode *operand) {
   } else if (op == SizeOp::Sizeof && !is_complete_type(operand->type)) {
     report(176);
     v = 0;
+  } else if (op == SizeOp::Sizeof && is_vla(operand->type)) {
+    return run_time_size(operand);
   } else {
     v = type_property(op, operand->type);
   }
