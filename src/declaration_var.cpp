@@ -113,7 +113,8 @@ void set_vattr(Var *v, const std::string &text) {
 void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a, bool explicit_extern) {
   const char *n = name_of(v);
   if (v->storage_class == TYPEDEF) {
-    report(226, n);
+    // C11 lets a typedef be repeated with the same type.
+    if (!(c11 && sc == TYPEDEF && compatible_types(v->type, t, 0x7ff))) report(226, n);
   } else if (nesting_level != 0 && (v->flags & VAR_DEFINED) && !is_function(t) &&
              sc != EXTERN) {
     report(27, n);

@@ -361,6 +361,20 @@ TEST(FrontDeclarations, Redeclarations) {
     Unit u(decl);
     EXPECT_EQ(u.msgs, msgs) << u.err;
   }
+  // C11 allows a typedef to be repeated with the same type, no other.
+  Dialect c11;
+  c11.c11 = true;
+  const std::pair<const char *, std::vector<int>> repeated[] = {
+      {"typedef int t; typedef int t;", {}},
+      {"typedef struct s S; typedef struct s S;", {}},
+      {"typedef int t; typedef long t;", {226, 68}},
+      {"typedef int t; int t;", {226}},
+  };
+  for (auto &[decl, msgs] : repeated) {
+    SCOPED_TRACE(decl);
+    Unit u(decl, c11);
+    EXPECT_EQ(u.msgs, msgs) << u.err;
+  }
 }
 
 TEST(FrontDeclarations, FunctionDefinitions) {
