@@ -30,6 +30,7 @@ struct DeclAttributes {
   uint64_t mask = 0;      // __mask value, 0 none
   uint64_t attr_bits = 0; // one bit per target attribute keyword
   int64_t align = 0;      // strictest _Alignas given, 0 none
+  bool typedef_type = false;  // the type was given by a typedef name
   bool any_specifier = false;  // a type, qualifier, sign, storage class or register was given
   bool type_given = false;     // a type specifier (or typedef name) was given
 };

@@ -349,6 +349,7 @@ bool specifier(Specifiers &s) {
   Var *v = find_var(name.c_str(), 0);
   if (!v || v->storage_class != TYPEDEF) return false;
   advance();
+  decl_attributes.typedef_type = true;
   return give_type(s, copy_type(v->type));
 }
 
