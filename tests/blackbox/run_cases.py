@@ -14,12 +14,23 @@ A case file holds a table of cases:
     --- stdout-has / --- stderr-has   each line must occur somewhere in the stream
     --- output NAME                exact expected content of a written file
     --- output-has NAME            each line must occur in the written file
+    --- output-ic NAME             exact content of an IC dump, where the addresses
+                                   that name nameless variables read %1, %2, ...
+                                   in the order they first appear
     --- absent NAME                the file must not exist afterwards
 
 Lines starting with '#' before the first '===' are comments. Blocks end at the
 next '---' or '===' line; a block's last newline is part of its text.
 """
-import os, shlex, subprocess, sys, tempfile
+import os, re, shlex, subprocess, sys, tempfile
+
+def mask_addresses(text):
+    """Nameless variables print their address: number them instead."""
+    seen = {}
+    def number(m):
+        seen.setdefault(m.group(1), len(seen) + 1)
+        return "(%%%d)" % seen[m.group(1)]
+    return re.sub(r"\((0x[0-9a-f]+|\(nil\))\)", number, text)
 
 def parse(path):
     cases, cur, block = [], None, None
@@ -72,12 +83,14 @@ def run_case(case, bins):
             elif kind in ("stdout-has", "stderr-has"):
                 for l in lines_missing(text, stream):
                     errs.append("%s lacks line: %r" % (kind[:6], l))
-            elif kind in ("output", "output-has"):
+            elif kind in ("output", "output-has", "output-ic"):
                 p = os.path.join(d, arg)
                 if not os.path.exists(p):
                     errs.append("file %s was not written" % arg); continue
                 got = open(p, encoding="utf-8", errors="replace").read()
-                if kind == "output" and got != text:
+                if kind == "output-ic":
+                    got = mask_addresses(got)
+                if kind in ("output", "output-ic") and got != text:
                     errs.append("file %s differs:\n--- got\n%s--- expected\n%s" % (arg, got, text))
                 for l in (lines_missing(text, got) if kind == "output-has" else []):
                     errs.append("file %s lacks line: %r" % (arg, l))

@@ -57,6 +57,9 @@ class Seed:
         self.tarn = [a.tarn, "-quiet", "-I" + os.path.join(ROOT, "include"),
                      "-I" + a.csmith_include, "-DUSE_MATH_MACROS_NOTMP"] + a.tarn_option + \
                     ["-o=" + self.asm, self.src]
+        self.sched = [a.tarnsched, "-quiet", self.asm, self.asm + ".sched.s"] if a.tarnsched else None
+        if self.sched:
+            self.asm += ".sched.s"
         self.sim = [a.tarnsim] + ["-runtime=" + d for d in a.runtime] + a.tarnsim_option + \
                    [self.asm]
         self.ref = os.path.join(work, "ref")
@@ -90,6 +93,10 @@ def judge(s, a):
     r = run(s.tarn, 300)
     if not r or r.returncode != 0:
         return "compile-failure", text(r) if r else "tarn timed out"
+    if s.sched:
+        r = run(s.sched, 300)
+        if not r or r.returncode != 0:
+            return "compile-failure", "tarnsched: " + (text(r) if r else "timed out")
     got = run(s.sim, a.sim_timeout)
     if not got:
         return "run-failure", "tarnsim timed out"
@@ -146,6 +153,7 @@ def main():
     ap.add_argument("--csmith", default="csmith")
     ap.add_argument("--csmith-option", action="append", default=[],
                     help="extra csmith option, e.g. --no-longlong or --no-bitfields")
+    ap.add_argument("--tarnsched", help="pass tarn's output through this scheduler")
     ap.add_argument("--csmith-include", default="/usr/include/csmith")
     ap.add_argument("--gcc", default="gcc")
     ap.add_argument("--first-seed", type=int, default=1)

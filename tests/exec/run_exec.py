@@ -54,6 +54,8 @@ def main():
     ap.add_argument("--runtime", action="append", default=[])
     ap.add_argument("--opt", help="optimization level given as -O=LEVEL")
     ap.add_argument("--variant", help="build the program as its '// variant NAME:' line says")
+    ap.add_argument("--tarn-option", action="append", default=[],
+                    help="extra tarn option (after the program's own, so a program's -O wins)")
     ap.add_argument("source")
     a = ap.parse_args()
     d = directives(a.source, a.variant)
@@ -65,7 +67,7 @@ def main():
         # the first -O it is given).
         level = a.opt and not any(o.startswith("-O") for o in own)
         cc = [a.tarn, "-quiet", "-I" + a.include] + (["-O=" + a.opt] if level else [])
-        cc += own + ["-o=" + asm, a.source]
+        cc += own + a.tarn_option + ["-o=" + asm, a.source]
         r, err = run(cc, "compile")
         if r.returncode != 0:
             sys.exit(err)

@@ -1,9 +1,14 @@
-// The optimizer driver as far as the non-optimizing path goes: parameters
-// that arrive in registers are stored to their frame slots at the entry of
-// the function, and every direct call learns its callee.
+// The steps every path through the optimizer ends with when no register
+// allocation places the parameters: parameters that arrive in registers are
+// stored to their frame slots at the entry of the function; and every direct
+// call learns its callee.
+//
+// Reads: the parameter level's variables, the IC list.
+// Changes: inserts ALLOCREG/move/FREEREG triples at the list head; fills
+// call_list of direct calls that have none.
 #include "ic_internal.h"
 #include "main.h"
-#include "statements.h"
+#include "opt/opt.h"
 
 namespace {
 
@@ -36,6 +41,8 @@ IC *parameter_move(Var *v, Var *fn) {
   return ic;
 }
 
+}  // namespace
+
 void load_register_parameters(Var *fn) {
   if (debug_flags & 0x10) printf("do_load_parms:\n");
   IC *pos = nullptr;
@@ -58,10 +65,3 @@ void name_direct_callees() {
   }
 }
 
-}  // namespace
-
-void optimize_function(long, Var *fn) {
-  if (!fn) ierror("opt");
-  load_register_parameters(fn);
-  name_direct_callees();
-}

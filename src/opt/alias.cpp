@@ -1,0 +1,108 @@
+// Use and change lists of every IC, built conservatively from the variable
+// numbering until a real alias analysis exists: an access through a pointer
+// may touch every DREFOBJ slot and every variable whose address may be
+// known elsewhere (address taken, file scope, extern or static); a call may
+// read and change all of them. The lists therefore never say less than the
+// truth.
+//
+// Reads: the IC list, the numbering of num_vars.
+// Changes: use_list/use_count and change_list/change_count of every IC
+// (owned by the IC; any old lists are released first).
+// Leaves valid: the lists until free_alias or the next numbering.
+#include <vector>
+
+#include "opt/opt.h"
+
+namespace {
+
+// Every index an unknown pointer or a callee may reach.
+std::vector<VarRef> exposed_entries() {
+  std::vector<VarRef> e;
+  size_t plain = var_count - dref_count;
+  for (size_t i = 0; i < plain; i++) {
+    Var *v = vilist[i];
+    if (bset_has(av_globals, i) || bset_has(av_address, i) || bset_has(av_statics, i))
+      e.push_back({v, v->type ? v->type->flags : 0});
+  }
+  for (size_t i = 0; i < dref_count; i++) {
+    Var *v = vilist[i];
+    e.push_back({v, DREFOBJ});
+  }
+  return e;
+}
+
+void set_list(VarRef *&list, int &count, const std::vector<VarRef> &entries) {
+  release_block(list);
+  list = nullptr;
+  count = static_cast<int>(entries.size());
+  if (entries.empty()) return;
+  list = static_cast<VarRef *>(alloc_or_die(entries.size() * sizeof(VarRef)));
+  for (size_t i = 0; i < entries.size(); i++) list[i] = entries[i];
+}
+
+// Entries of the list being built, by variable index (slots included), so
+// that adding the whole exposed set stays linear.
+std::vector<int> stamp;
+int current_stamp;
+
+void add_unique(std::vector<VarRef> &l, Var *v, int flags) {
+  long i = var_index(v, flags & DREFOBJ);
+  if (i < 0) {
+    for (const VarRef &r : l)
+      if (r.var == v && ((r.flags & DREFOBJ) == (flags & DREFOBJ))) return;
+  } else {
+    if (stamp[static_cast<size_t>(i)] == current_stamp) return;
+    stamp[static_cast<size_t>(i)] = current_stamp;
+  }
+  l.push_back({v, flags});
+}
+
+void add_all(std::vector<VarRef> &l, const std::vector<VarRef> &all) {
+  for (const VarRef &r : all) add_unique(l, r.var, r.flags);
+}
+
+// What reading operand o needs: its variable, or the pointer and whatever
+// it may point to.
+void reads_of(const Operand &o, std::vector<VarRef> &uses, const std::vector<VarRef> &exposed) {
+  if (!(o.flags & VAROBJ) || (o.flags & VARADR)) return;
+  add_unique(uses, o.var, 0);
+  if (o.flags & DREFOBJ) add_all(uses, exposed);
+}
+
+}  // namespace
+
+void create_alias(BasicBlock *) {
+  std::vector<VarRef> exposed = exposed_entries();
+  std::vector<VarRef> uses, changes;
+  stamp.assign(var_count + 1, 0);
+  current_stamp = 0;
+  for (IC *ic = first_ic; ic; ic = ic->next) {
+    uses.clear();
+    changes.clear();
+    current_stamp++;
+    if (ic->code != LABEL && !is_branch(ic->code)) {
+      reads_of(ic->q1, uses, exposed);
+      reads_of(ic->q2, uses, exposed);
+      if ((ic->z.flags & (VAROBJ | DREFOBJ)) == (VAROBJ | DREFOBJ))
+        add_unique(uses, ic->z.var, 0);  // the pointer itself is read
+      if (ic->code == CALL) add_all(uses, exposed);
+      current_stamp++;  // the change list has its own marks
+      if (ic->z.flags & VAROBJ) {
+        if (ic->z.flags & DREFOBJ) add_all(changes, exposed);
+        else add_unique(changes, ic->z.var, 0);
+      }
+      if (ic->code == CALL) add_all(changes, exposed);
+    }
+    set_list(ic->use_list, ic->use_count, uses);
+    set_list(ic->change_list, ic->change_count, changes);
+  }
+}
+
+void free_alias(BasicBlock *) {
+  for (IC *ic = first_ic; ic; ic = ic->next) {
+    release_block(ic->use_list);
+    release_block(ic->change_list);
+    ic->use_list = ic->change_list = nullptr;
+    ic->use_count = ic->change_count = 0;
+  }
+}

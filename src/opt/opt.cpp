@@ -1,0 +1,234 @@
+// The optimizer driver: optimize_function runs the passes over the current
+// function's IC list until a pass changes nothing or maxoptpasses is
+// reached, converts operations the target does by support routine into
+// calls, runs register allocation and the end steps. opt_bits chooses the
+// steps, disable_bits switches single transformations off.
+//
+// Reads: the IC list, opt_bits, disable_bits, maxoptpasses, the function's
+// Var and attributes.
+// Changes: the IC list; label numbering (lowest_label = label_counter on
+// return).
+// Leaves valid: the final IC list for the code generator; every direct CALL
+// has a call_list. Every per-function optimizer table is freed.
+//
+// Steps whose transformations come later (constant propagation, CSE and
+// copy propagation, loop transformations, dead assignments, IC peephole,
+// stack-slot sharing, inlining) are named seams below that change nothing
+// yet.
+#include <cstdio>
+#include <cstring>
+
+#include "main.h"
+#include "opt/opt.h"
+#include "statements.h"
+
+bool warned_suspicious_loop;
+bool warned_weird_code;
+bool task_priority;
+
+namespace {
+
+constexpr long DEBUG_OPT = 0x400;
+constexpr long DEBUG_DEFS = 0x800;
+
+constexpr long OPT_REGS = 0x1, OPT_ON = 0x2, OPT_CSE = 0x4, OPT_CONST = 0x8, OPT_DEAD = 0x10,
+               OPT_GLOBAL = 0x20, OPT_LOOPS = 0x80;
+
+bool trace() { return debug_flags & DEBUG_OPT; }
+
+// --- Seams of the transformations of later work; each returns what it
+// changed (bit 1) and whether the numbering must be redone (bit 2).
+int propagate_constants(BasicBlock *, bool) { return 0; }
+int eliminate_common_subexpressions(BasicBlock *, bool) { return 0; }
+int propagate_copies(BasicBlock *, bool) { return 0; }
+int optimize_loops(BasicBlock *) { return 0; }
+int dead_assignments(BasicBlock *) { return 0; }
+void ic_peephole() {}
+bool replace_constant_memcpy() { return false; }
+
+struct PassState {
+  long flags;
+  long passes;          // limit
+  BasicBlock *graph = nullptr;
+};
+
+void drop_graph(PassState &s) {
+  if (!s.graph) return;
+  free_alias(s.graph);
+  free_flowgraph(s.graph);
+  s.graph = nullptr;
+}
+
+void renumber_vars() {
+  if (trace()) printf("must repeat num_vars\n");
+  free_var_numbering();
+  num_vars();
+}
+
+// One optimizer pass; p is its number.
+void run_pass(PassState &s, long p, const char *name) {
+  pass_changed = 0;
+  if (trace()) printf("\noptimizer (function %s) pass %ld\n", name, p);
+  num_vars();
+  ic_peephole();
+  s.graph = jump_optimization();
+  create_alias(s.graph);
+  if (debug_flags & DEBUG_DEFS) print_vi();
+
+  if (s.flags & OPT_CONST) {
+    num_defs();
+    if (trace()) printf("trying constant propagation\n");
+    bool global = (s.flags & OPT_GLOBAL) && !(disable_bits & 0x4);
+    if (global) reaching_defs(s.graph);
+    bool renumber = false;
+    for (BasicBlock *b = s.graph; b; b = b->next_block) {
+      int r = propagate_constants(b, global);
+      pass_changed |= r & 1;
+      if (r & 2) renumber = true;
+    }
+    free_def_numbering();
+    if (renumber) {
+      drop_graph(s);
+      renumber_vars();
+      ic_peephole();
+      s.graph = jump_optimization();
+      create_alias(s.graph);
+    }
+  }
+
+  if (s.flags & OPT_CSE) {
+    bool local_cse = !(disable_bits & 0x20), local_cp = !(disable_bits & 0x80);
+    int g = local_cse ? eliminate_common_subexpressions(s.graph, false) : 0;
+    pass_changed |= g & 1;
+    if (local_cp) pass_changed |= propagate_copies(s.graph, false) & 1;
+    if ((s.flags & OPT_GLOBAL) && !(disable_bits & 0x30)) pass_changed |= eliminate_common_subexpressions(s.graph, true) & 1;
+    if ((s.flags & OPT_GLOBAL) && !(disable_bits & 0xc0)) pass_changed |= propagate_copies(s.graph, true) & 1;
+  }
+
+  if ((s.flags & OPT_GLOBAL) && (s.flags & OPT_LOOPS)) {
+    int r = optimize_loops(s.graph);
+    pass_changed |= r & 1;
+    if (r) {
+      drop_graph(s);
+      if (r & 2) renumber_vars();
+      s.graph = jump_optimization();
+      create_alias(s.graph);
+    }
+  }
+
+  if (s.flags & OPT_DEAD) {
+    free_alias(s.graph);
+    create_alias(s.graph);
+    active_vars(s.graph);
+    if (p <= s.passes) {
+      int d = dead_assignments(s.graph);
+      if (trace()) printf("dead_assignments returned %d\n", d);
+      pass_changed |= d & 1;
+    }
+  } else if ((s.flags & OPT_REGS) && p >= s.passes) {
+    free_alias(s.graph);
+    create_alias(s.graph);
+    active_vars(s.graph);
+  }
+}
+
+// The graph register allocation runs on: fresh sets over the final list.
+BasicBlock *final_graph(PassState &s) {
+  drop_graph(s);
+  free_var_numbering();
+  num_vars();
+  BasicBlock *g = construct_flowgraph();
+  create_alias(g);
+  active_vars(g);
+  return g;
+}
+
+// Passes until nothing changes or the limit; returns whether the last pass
+// still changed something.
+bool run_passes(PassState &s, const char *name) {
+  bool final = false;
+  long done = 0;  // passes that changed something
+  for (;;) {
+    long p = done + 1;
+    run_pass(s, p, name);
+    bool changed = pass_changed != 0;
+    if (!changed && replace_constant_memcpy()) {
+      changed = true;  // does not count towards the limit
+    } else {
+      done = p;
+    }
+    bool again = changed && done < s.passes;
+    if (!again) {
+      if (final) return changed;
+      if (trace()) printf("insert_libcalls\n");
+      if (!insert_libcalls(s.graph)) return changed;
+      pass_changed |= 1;
+      done--;
+      final = true;
+      if (done >= s.passes) return true;
+    }
+    drop_graph(s);
+    free_var_numbering();
+  }
+}
+
+// Labels no branch uses go; the graph itself is not needed afterwards.
+void end_steps_optimized() {
+  BasicBlock *g = construct_flowgraph();
+  free_flowgraph(g);
+}
+
+void common_end() {
+  name_direct_callees();
+  lowest_label = label_counter;
+}
+
+bool has_taskprio(const Var *fn) { return fn->vattr && strstr(fn->vattr, "taskprio("); }
+
+}  // namespace
+
+bool calls_setjmp() {
+  for (IC *ic = first_ic; ic; ic = ic->next) {
+    if (ic->code != CALL || !(ic->q1.flags & VAROBJ) || (ic->q1.flags & DREFOBJ)) continue;
+    const char *n = ic->q1.var->identifier;
+    if (!n) continue;
+    while (*n == '_') n++;
+    if (!strcmp(n, "setjmp") || !strcmp(n, "sigsetjmp") || !strcmp(n, "setjmp_") || !strcmp(n, "savectx"))
+      return true;
+  }
+  return false;
+}
+
+void optimize_function(long flags, Var *fn) {
+  if (!fn) ierror("opt");
+  pass_changed = 0;
+  warned_suspicious_loop = warned_weird_code = false;
+  task_priority = has_taskprio(fn);
+  if (!(flags & OPT_ON) || calls_setjmp()) {
+    // Without the optimizer (or for a function a longjmp may re-enter,
+    // where no value may be kept in a register): every value in memory.
+    load_register_parameters(fn);
+    if ((flags & OPT_REGS) && !(flags & OPT_ON) && !calls_setjmp()) simple_register_assignment(fn);
+    common_end();
+    return;
+  }
+  if (trace()) printf("\nOptimizing function %s\n", fn->identifier);
+  PassState s;
+  s.flags = flags;
+  s.passes = (flags & OPT_GLOBAL) ? (maxoptpasses > 0 ? maxoptpasses : 1) : 1;
+  bool unfinished = run_passes(s, fn->identifier);
+  if (flags & OPT_REGS) {
+    BasicBlock *g = final_graph(s);
+    g = register_allocation(g, fn);
+    free_alias(g);
+    free_flowgraph(g);
+  } else {
+    load_register_parameters(fn);
+  }
+  drop_graph(s);
+  free_def_numbering();
+  free_var_numbering();
+  if ((flags & OPT_GLOBAL) && unfinished) report(172, maxoptpasses);
+  end_steps_optimized();
+  common_end();
+}

@@ -1,0 +1,186 @@
+// The optimizer's shared records and entry points: the bit-vector set, the
+// basic block and flow graph, the variable and definition numberings, and
+// the passes every other optimizer file calls. Each pass lives in its own
+// file (flow, jump, vars, av, rd, alias, loop, libcalls, opt) whose top says
+// what it reads, what it changes and what it leaves valid.
+//
+// Lifetimes: a flow graph lives from construct_flowgraph (or
+// jump_optimization) to free_flowgraph and is valid only while the IC list
+// changes through delete_block_ic/insert_block_ic. The variable numbering
+// lives from num_vars to free_var_numbering, the definition tables from
+// num_defs to free_def_numbering. optimize_function frees everything before
+// it returns.
+#pragma once
+
+#include <cstdint>
+
+#include "tarn.h"
+
+// ===========================================================================
+// Bit-vector sets
+// ===========================================================================
+
+// A set is an array of 32-bit words; element i is bit i%32 of word i/32.
+// Sizes are in bytes, always a multiple of 4.
+using BitSet = uint32_t;
+
+constexpr size_t bset_bytes(size_t elements) { return (elements + 31) / 32 * 4; }
+BitSet *bset_alloc(size_t bytes);  // cleared; at least one word
+void bset_free(BitSet *s);
+void bset_clear(BitSet *d, size_t bytes);
+void bset_fill(BitSet *d, size_t bytes);  // every bit set
+void bset_copy(BitSet *d, const BitSet *s, size_t bytes);
+void bset_union(BitSet *d, const BitSet *s, size_t bytes);      // d |= s
+void bset_intersect(BitSet *d, const BitSet *s, size_t bytes);  // d &= s
+void bset_subtract(BitSet *d, const BitSet *s, size_t bytes);   // d &= ~s
+bool bset_equal(const BitSet *a, const BitSet *b, size_t bytes);
+bool bset_intersects(const BitSet *a, const BitSet *b, size_t bytes);
+inline void bset_add(BitSet *s, size_t i) { s[i / 32] |= uint32_t{1} << (i % 32); }
+inline void bset_remove(BitSet *s, size_t i) { s[i / 32] &= ~(uint32_t{1} << (i % 32)); }
+inline bool bset_has(const BitSet *s, size_t i) { return (s[i / 32] >> (i % 32)) & 1; }
+
+// ===========================================================================
+// Flow graph
+// ===========================================================================
+
+struct BasicBlock;
+
+// Predecessor list node. Entries are never unlinked while a graph lives;
+// a cleared entry has block none and every reader skips it.
+struct BlockRef {
+  BasicBlock *block;
+  BlockRef *next;
+};
+
+struct PointsTo;  // alias analysis' table at block exit (later)
+
+constexpr int BLOCK_REGS = MAXR + 1;  // reg_var is indexed by register number 0..96
+
+struct BasicBlock {
+  IC *first, *last;          // none for an empty block
+  BasicBlock *next_block;    // program order; the fall-through unless last is a BRA
+  BasicBlock *branch_target; // block of last's label when last is a branch
+  BlockRef *predecessors;    // the previous block first, then every branching block
+  int number;                // 1.. in program order (negated inside mark_reachable)
+  BasicBlock *loop_last;     // loop head: the last block of its loop
+  int call_ics;              // CALLs in the block (register allocation)
+  BitSet *av_in, *av_out, *av_gen, *av_kill;  // active variables
+  BitSet *rd_in, *rd_out, *rd_gen, *rd_kill;  // reaching definitions
+  BitSet *ae_in, *ae_out, *ae_gen, *ae_kill;  // available expressions
+  BitSet *cp_in, *cp_out, *cp_gen, *cp_kill;  // available copies
+  PointsTo *points_to;
+  Var *reg_var[BLOCK_REGS];  // variable held in each register here (register allocation)
+  uint64_t regs_used[2];     // bit r: register r touched in the block
+};
+
+inline bool block_regs_used(const BasicBlock *b, int r) { return (b->regs_used[r / 64] >> (r % 64)) & 1; }
+inline void block_set_reg_used(BasicBlock *b, int r) { b->regs_used[r / 64] |= uint64_t{1} << (r % 64); }
+// Appends p to b's predecessor list.
+void add_predecessor(BasicBlock *b, BasicBlock *p);
+// Control can pass from p into b (p's branch goes there, or p falls through).
+bool flows_into(const BasicBlock *p, const BasicBlock *b);
+
+extern int block_count;    // blocks of the graph built last
+extern int return_label;   // label at the function's end; 0 none
+extern int pass_changed;   // set to 1 by any transformation of the current pass
+extern int lowest_label;   // labels of the current function are above this
+
+BasicBlock *construct_flowgraph();
+void free_flowgraph(BasicBlock *first);
+void print_flowgraph(BasicBlock *first);
+void mark_reachable(BasicBlock *first);
+// Removes ic from block b and from the IC list, and frees it.
+void delete_block_ic(BasicBlock *b, IC *ic);
+// Links ic behind pos (at the list head when pos is none), keeping b's ends.
+void insert_block_ic(BasicBlock *b, IC *pos, IC *ic);
+// Total order on operands; 0 means equal for jump optimization and CSE.
+int compare_operands(const Operand *a, const Operand *b, int type);
+BasicBlock *jump_optimization();
+
+// print_flowgraph reads its mode from standard input unless this is set
+// (tests and batch runs): >= 0 the mode to use for every call.
+extern int flowgraph_print_mode;
+
+// ===========================================================================
+// Variable numbering, active variables, reaching definitions
+// ===========================================================================
+
+extern size_t var_count;   // variable indices
+extern size_t dref_count;  // of them: DREFOBJ slots (the pointer variables come first)
+extern size_t vsize;       // bytes of a variable set
+extern Var **vilist;       // the variable of each index (a slot: its pointer)
+extern BitSet *av_drefs, *av_globals, *av_statics, *av_address;
+
+void num_vars();
+void free_var_numbering();
+void print_vi();
+// The index of operand/list entry variable v (the DREFOBJ slot when dref);
+// -1 when v has no index of the current numbering.
+long var_index(const Var *v, bool dref);
+void print_var_set(const BitSet *s);
+
+void active_vars(BasicBlock *first);
+void av_update(const IC *ic, BitSet *live);
+
+extern size_t dcount;  // definitions
+extern size_t dsize;   // bytes of a definition set
+extern IC **dlist;     // the IC of each definition number 1..dcount
+extern BitSet **rd_gens, **rd_kills;  // per definition 1..dcount
+extern BitSet **var_defs;             // per variable index
+void num_defs();
+void free_def_numbering();
+void reaching_defs(BasicBlock *first);
+void print_def_set(const BitSet *s);
+// "used before defined" where only the undefined-value bit reaches a read
+// of an automatic variable (debug-free warning of the optimizer).
+void warn_used_before_defined(BasicBlock *first);
+
+// ===========================================================================
+// Use and change lists (conservative until alias analysis exists)
+// ===========================================================================
+
+// Fills use_list/change_list of every IC from the current numbering: a
+// store through a pointer and a call may read and change every global,
+// static and address-taken variable and every DREFOBJ slot.
+void create_alias(BasicBlock *first);
+void free_alias(BasicBlock *first);
+
+// ===========================================================================
+// Loops
+// ===========================================================================
+
+// Marks loop heads (loop_last); strict = register allocation's variant.
+int find_loops(BasicBlock *first, bool strict);
+// Inserts a preheader block before every loop head; returns the first block.
+BasicBlock *create_loop_headers(BasicBlock *first, bool for_regs);
+// Inserts a block after every loop's last block on its normal exit.
+BasicBlock *create_loop_footers(BasicBlock *first, bool for_regs);
+
+// ===========================================================================
+// Driver state and the steps of other files
+// ===========================================================================
+
+extern bool warned_suspicious_loop;  // message 208 given in this function
+extern bool warned_weird_code;       // message 175 given in this function
+extern bool task_priority;           // the function's attributes contain "taskprio("
+
+// The function makes a call that may return twice (setjmp and its kin):
+// no value may live in a register across it, so the optimizer leaves it.
+bool calls_setjmp();
+
+// Register parameters arrive in registers: store them to their frame slots
+// at function entry (the path without global register allocation).
+void load_register_parameters(Var *fn);
+// Every direct CALL without callee list learns its callee.
+void name_direct_callees();
+// Operations the target does by support routine become calls; returns
+// whether anything was converted. The graph stays valid.
+bool insert_libcalls(BasicBlock *first);
+
+// Global register allocation over the final graph (flag 0x1). Runs every
+// step in order, including loop detection with its preheaders and the
+// register-parameter moves. Returns the graph's first block, which loop
+// preheaders may have changed; the caller frees that graph.
+BasicBlock *register_allocation(BasicBlock *first, Var *fn);
+// The non-optimizing register assignment (flag 0x1 without 0x2).
+void simple_register_assignment(Var *fn);

@@ -1,0 +1,258 @@
+// Reaching definitions: numbers the definitions of the IC list (every IC
+// that writes a variable or through a pointer, and every call), builds what
+// each definition generates and kills, and solves the forward problem per
+// block. A definition set has 2*dcount+2 bits: bit d says definition d may
+// reach, bit dcount+d that the variable d defines may hold a value no known
+// definition produced (its value at entry, or a change through a call or a
+// pointer).
+//
+// Reads: the graph, the numbering (num_vars), every IC's change_list.
+// Changes: IC::defnum; the four rd sets of every block (owned by the block).
+// Leaves valid: dcount, dsize, dlist, rd_gens, rd_kills, var_defs until
+// free_def_numbering; the block sets until the graph is freed.
+#include <cstdio>
+#include <vector>
+
+#include "main.h"
+#include "opt/opt.h"
+
+size_t dcount;
+size_t dsize;
+IC **dlist;
+BitSet **rd_gens, **rd_kills;
+BitSet **var_defs;
+
+namespace {
+
+constexpr long DEBUG_OPT = 0x400;
+constexpr long DEBUG_DEFS = 0x800;
+constexpr long DEBUG_HEAP = 0x4000;
+
+bool is_definition(const IC *ic) { return (ic->z.flags & (VAROBJ | DREFOBJ)) || ic->code == CALL; }
+
+long dest_index(const IC *ic) { return var_index(ic->z.var, ic->z.flags & DREFOBJ); }
+
+bool in_range(long i) { return i >= 0 && static_cast<size_t>(i) < var_count; }
+
+BitSet **set_table(size_t n) {
+  BitSet **t = static_cast<BitSet **>(alloc_or_die((n ? n : 1) * sizeof(BitSet *)));
+  for (size_t i = 0; i < n; i++) t[i] = bset_alloc(dsize);
+  return t;
+}
+
+void free_table(BitSet **&t, size_t n) {
+  if (!t) return;
+  for (size_t i = 0; i < n; i++) bset_free(t[i]);
+  release_block(t);
+  t = nullptr;
+}
+
+size_t table_defs;  // dcount the tables were built with
+size_t table_vars;  // var_count the tables were built with
+
+int64_t type_size_of_code(int type) {
+  Type t{};
+  t.flags = type & NQ;
+  return (t.flags >= CHAR && t.flags <= POINTER) || t.flags == BOOL ? type_size(&t) : 0;
+}
+
+// Effect of i on another definition j of the same variable.
+void compare_ranges(size_t i, size_t j) {
+  const IC *a = dlist[i], *b = dlist[j];
+  if ((a->z.flags & DREFOBJ) != (b->z.flags & DREFOBJ)) ierror("rd");
+  int64_t sa = a->code == ASSIGN ? a->q2.value.vmax : 0, sb = b->code == ASSIGN ? b->q2.value.vmax : 0;
+  if (!sa) sa = a->optype ? type_size_of_code(a->optype) : 0;
+  if (!sb) sb = b->optype ? type_size_of_code(b->optype) : 0;
+  bool covers, overlaps;
+  if (a->z.flags & DREFOBJ) {
+    // Two stores through the same pointer variable need not hit the same
+    // object (the pointer may change between them): never a kill.
+    covers = false;
+    overlaps = true;
+  } else {
+    int64_t a0 = a->z.value.vmax, a1 = a0 + sa, b0 = b->z.value.vmax, b1 = b0 + sb;
+    covers = sa > 0 && sb > 0 && a0 <= b0 && b1 <= a1;
+    overlaps = a0 < b1 && b0 < a1;
+  }
+  if (covers) {
+    bset_add(rd_kills[i], j);
+    bset_add(rd_kills[i], dcount + j);
+    bset_remove(rd_gens[i], j);
+    bset_remove(rd_gens[i], dcount + j);
+  } else if (overlaps) {
+    bset_remove(rd_gens[i], j);
+  }
+}
+
+void print_members(const BitSet *s) {
+  for (size_t d = 1; d <= dcount; d++) {
+    if (bset_has(s, d)) {
+      printf("  ");
+      print_ic(stdout, dlist[d]);
+    }
+    if (bset_has(s, dcount + d)) {
+      printf("  (ud)");
+      print_ic(stdout, dlist[d]);
+    }
+  }
+}
+
+}  // namespace
+
+void num_defs() {
+  free_def_numbering();
+  if (debug_flags & DEBUG_OPT) printf("numerating definitions\n");
+  dcount = 0;
+  for (IC *ic = first_ic; ic; ic = ic->next) ic->defnum = is_definition(ic) ? static_cast<int>(++dcount) : 0;
+  dsize = bset_bytes(2 * dcount + 2);
+  dlist = static_cast<IC **>(alloc_or_die((dcount + 1) * sizeof(IC *)));
+  dlist[0] = nullptr;
+  for (IC *ic = first_ic; ic; ic = ic->next)
+    if (ic->defnum) dlist[ic->defnum] = ic;
+  rd_gens = set_table(dcount + 1);
+  rd_kills = set_table(dcount + 1);
+  var_defs = set_table(var_count);
+  table_defs = dcount;
+  table_vars = var_count;
+  BitSet **direct = set_table(var_count);
+  // Definitions by variable: which definitions write each plain variable.
+  std::vector<std::vector<size_t>> by_var(var_count);
+  for (size_t d = 1; d <= dcount; d++) {
+    const IC *ic = dlist[d];
+    if (!(ic->z.flags & VAROBJ)) continue;
+    long v = dest_index(ic);
+    if (!in_range(v)) continue;
+    bset_add(var_defs[v], d);
+    bset_add(var_defs[v], dcount + d);
+    bset_add(direct[v], dcount + d);
+    by_var[static_cast<size_t>(v)].push_back(d);
+    long slot = (ic->z.flags & DREFOBJ) ? -1 : var_index(ic->z.var, true);
+    if (in_range(slot)) {
+      bset_add(var_defs[slot], d);
+      bset_add(var_defs[slot], dcount + d);
+    }
+  }
+  for (size_t i = 1; i <= dcount; i++) {
+    IC *ic = dlist[i];
+    for (int k = 0; k < ic->change_count; k++) {
+      long v = var_index(ic->change_list[k].var, ic->change_list[k].flags & DREFOBJ);
+      if (!in_range(v)) continue;
+      bset_add(var_defs[v], i);
+      bset_union(rd_gens[i], direct[v], dsize);
+    }
+    if (ic->z.flags & VAROBJ) {
+      long v = dest_index(ic);
+      if (in_range(v))
+        for (size_t j : by_var[static_cast<size_t>(v)])
+          if (j != i && (dlist[j]->z.flags & ~TEMPOBJ) == (ic->z.flags & ~TEMPOBJ)) compare_ranges(i, j);
+    }
+    bset_add(rd_gens[i], i);
+    bset_remove(rd_gens[i], dcount + i);
+    bset_add(rd_kills[i], dcount + i);
+  }
+  free_table(direct, var_count);
+  if (debug_flags & DEBUG_DEFS) {
+    for (size_t v = 0; v < var_count; v++) {
+      printf("var_defs for var %i %s(%p):\n", static_cast<int>(v), vilist[v]->identifier,
+             static_cast<void *>(vilist[v]));
+      print_members(var_defs[v]);
+    }
+    for (size_t d = 1; d <= dcount; d++) {
+      printf("Def%3d: ", static_cast<int>(d));
+      print_ic(stdout, dlist[d]);
+      printf(" kills:\n");
+      print_members(rd_kills[d]);
+      printf(" gens:\n");
+      print_members(rd_gens[d]);
+    }
+  }
+  if (debug_flags & (DEBUG_OPT | DEBUG_DEFS))
+    printf("%lu definitions, dsize=%lu\n", static_cast<unsigned long>(dcount), static_cast<unsigned long>(dsize));
+  if (debug_flags & DEBUG_HEAP)
+    printf("num_defs heapsize=%lu\n", static_cast<unsigned long>((2 * (dcount + 1) + var_count) * dsize));
+}
+
+void free_def_numbering() {
+  free_table(rd_gens, table_defs + 1);
+  free_table(rd_kills, table_defs + 1);
+  free_table(var_defs, table_vars);
+  release_block(dlist);
+  dlist = nullptr;
+  table_defs = table_vars = 0;
+}
+
+void reaching_defs(BasicBlock *first) {
+  if (debug_flags & DEBUG_OPT) printf("analysing reaching definitions\n");
+  BitSet *entry = bset_alloc(dsize);
+  for (size_t d = 1; d <= dcount; d++) {
+    const IC *ic = dlist[d];
+    if (!(ic->z.flags & VAROBJ)) continue;
+    const Var *v = ic->z.var;
+    // Anything not a plain automatic may hold a value on entry; so may an
+    // automatic through a pointer store (the DREFOBJ slot).
+    if ((ic->z.flags & DREFOBJ) || v->storage_class == STATIC || v->storage_class == EXTERN || v->reg ||
+        v->offset < 0 || v->nesting <= 1)
+      bset_add(entry, dcount + d);
+  }
+  for (BasicBlock *b = first; b; b = b->next_block) {
+    for (BitSet **s : {&b->rd_in, &b->rd_out, &b->rd_gen, &b->rd_kill}) {
+      bset_free(*s);
+      *s = bset_alloc(dsize);
+    }
+    if (b->last)
+      for (IC *ic = b->last;; ic = ic->prev) {
+        if (ic->defnum) {
+          bset_union(b->rd_gen, rd_gens[ic->defnum], dsize);
+          bset_subtract(b->rd_gen, b->rd_kill, dsize);
+          bset_union(b->rd_kill, rd_kills[ic->defnum], dsize);
+          bset_subtract(b->rd_kill, b->rd_gen, dsize);
+        }
+        if (ic == b->first) break;
+      }
+    bset_copy(b->rd_out, b->rd_gen, dsize);
+  }
+  BitSet *out = bset_alloc(dsize);
+  bool change = true;
+  if (debug_flags & DEBUG_OPT) printf("pass:");
+  for (int pass = 1; change; pass++) {
+    change = false;
+    if (debug_flags & DEBUG_OPT) printf(" %d", pass);
+    for (BasicBlock *b = first; b; b = b->next_block) {
+      if (b == first) bset_copy(b->rd_in, entry, dsize);
+      else bset_clear(b->rd_in, dsize);
+      for (BlockRef *r = b->predecessors; r; r = r->next) {
+        const BasicBlock *p = r->block;
+        if (!p) continue;  // cleared by jump optimization: a duplicate entry
+        if (flows_into(p, b) || !p->last) bset_union(b->rd_in, p->rd_out, dsize);
+      }
+      bset_copy(out, b->rd_in, dsize);
+      bset_subtract(out, b->rd_kill, dsize);
+      bset_union(out, b->rd_gen, dsize);
+      if (!bset_equal(out, b->rd_out, dsize)) {
+        bset_copy(b->rd_out, out, dsize);
+        change = true;
+      }
+    }
+  }
+  if (debug_flags & DEBUG_OPT) printf("\n");
+  bset_free(out);
+  bset_free(entry);
+  if (debug_flags & DEBUG_HEAP) printf("reaching_defs heapsize=%lu\n", static_cast<unsigned long>(dsize));
+}
+
+void print_def_set(const BitSet *s) {
+  if (!s) {
+    printf("reaching definitions not available\n");
+    return;
+  }
+  for (size_t d = 1; d <= dcount; d++) {
+    if (bset_has(s, d)) {
+      printf("%3u:", static_cast<unsigned>(d));
+      print_ic(stdout, dlist[d]);
+    }
+    if (bset_has(s, dcount + d)) {
+      printf("%3u(ud):", static_cast<unsigned>(d));
+      print_ic(stdout, dlist[d]);
+    }
+  }
+}
