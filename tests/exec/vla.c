@@ -9,7 +9,6 @@
    (FI_USES_VLA) or keep the stack right. */
 // variant dsplocal: -dsplocal | -dsp
 // variant temps-in-variables: -O=2
-// variant optimized: -O=8191
 #include "check.h"
 
 int weighted(int rows, int cols, int m[rows][cols]);

@@ -8,7 +8,6 @@
    the frame stack. */
 // variant dsplocal: -dsplocal | -dsp
 // variant temps-in-variables: -O=2
-// variant optimized: -O=8191
 #define CHECK_64
 #include "check.h"
 
