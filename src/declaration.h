@@ -29,6 +29,7 @@ struct DeclAttributes {
   std::string vattr;      // ";"-separated __vattr and __readsmem/__writesmem texts
   uint64_t mask = 0;      // __mask value, 0 none
   uint64_t attr_bits = 0; // one bit per target attribute keyword
+  int64_t align = 0;      // strictest _Alignas given, 0 none
   bool any_specifier = false;  // a type, qualifier, sign, storage class or register was given
   bool type_given = false;     // a type specifier (or typedef name) was given
 };

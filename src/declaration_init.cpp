@@ -40,6 +40,13 @@ bool is_aggregate(const Type *t) {
 }
 bool is_char_array(const Type *t) { return code(t) == ARRAY && code(t->next) == CHAR; }
 
+// An array of wchar_t (or of another integer type of its width), which a
+// wide string literal initializes.
+bool is_wide_char_array(const Type *t) {
+  return code(t) == ARRAY && t->next && is_integer_code(t->next->flags) && code(t->next) != CHAR &&
+         type_size(t->next) == 4;  // sizeof(wchar_t)
+}
+
 struct InitContext {
   bool non_constant_ok = false;
   InitStats *stats = nullptr;
@@ -161,7 +168,8 @@ ConstList *scalar_initializer(const Type *t, InitContext &c) {
 ConstList *string_initializer(const Type *t, InitContext &c) {
   ExprNode *e = c.pending ? c.pending : assignment_expression();
   c.pending = nullptr;
-  if (node_kind(e) != STRING) {
+  // The literal's element width must be the array's: "..." for char, L"..." for wchar_t.
+  if (node_kind(e) != STRING || code(e->type->next) != (is_char_array(t) ? CHAR : INT)) {
     free_expression(e);
     report(39);
     return nullptr;
@@ -539,7 +547,8 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
     skip_element(c);
     return nullptr;
   }
-  if (is_char_array(t) && string_follows(c)) return string_in_braces(t, c);
+  if ((is_char_array(t) || is_wide_char_array(t)) && string_follows(c))
+    return string_in_braces(t, c);
   if (!c.pending && tk() == TK_LBRACE)
     return is_aggregate(t) ? braced_list(t, c, depth) : braced_scalar(t, c);
   if (is_struct_or_union(t)) return struct_or_elided(t, c, depth);

@@ -135,6 +135,7 @@ void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a, bool expli
     set_vattr(v, a.vattr);
   }
   v->attr_bits = a.attr_bits;
+  if (a.align > v->align) v->align = a.align;
   bool replace = is_function(t) ? t->members != nullptr && t->members->count > 0
                                 : !((t->flags & NQ) == ARRAY && t->size == 0);
   if (replace) {
@@ -173,6 +174,8 @@ Var *new_declaration(const std::string &name, Type *&t, int sc, const DeclAttrib
   v->reg = a.reg;
   set_vattr(v, a.vattr);
   v->attr_bits = a.attr_bits;
+  v->align = a.align;
+  align_local(v);
   if (is_function(v->type) && sc != TYPEDEF) apply_attributes(v);
   if (!is_function(v->type) && (sc != EXTERN || (nesting_level == 0 && !explicit_extern))) {
     v->flags |= VAR_TENTATIVE;

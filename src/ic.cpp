@@ -53,14 +53,19 @@ void lower_identifier(ExprNode *n) {
   o.value.vmax = const_as_int(n->value, MAX_INT);
 }
 
-std::string literal_bytes(const ConstList *chars) {
-  std::string s;
-  for (const ConstList *c = chars; c; c = c->next) s += (char)(c->sub ? c->sub->value.vchar : 0);
+// The pool key of a literal: its characters, wide ones as four bytes each
+// after a mark, so that "a" and L"a" stay apart.
+std::string literal_bytes(const ConstList *chars, bool wide) {
+  std::string s = wide ? "L" : "";
+  for (const ConstList *c = chars; c; c = c->next) {
+    uint32_t v = c->sub ? (wide ? c->sub->value.vuint : c->sub->value.vuchar) : 0;
+    for (int k = wide ? 3 : 0; k >= 0; k--) s += (char)(v >> (8 * k));
+  }
   return s;
 }
 
 void lower_string(ExprNode *n) {
-  std::string bytes = literal_bytes(n->chars);
+  std::string bytes = literal_bytes(n->chars, n->type->next && (n->type->next->flags & NQ) != CHAR);
   Var *v = nullptr;
   if (merge_strings) {
     auto it = literal_pool.find(bytes);

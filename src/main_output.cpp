@@ -41,6 +41,9 @@ FILE *open_output(const char *name, const char *ext) {
 bool open_main_output(const char *name, const char *ext) {
   out = open_output(name, ext);
   if (!out) return false;
+  // Large writes: the assembly is many times the size of the source.
+  static char buffer[1 << 20];
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   std::vector<char> path = output_name(name, ext);
   out_path = regular_file(path.data()) ? path.data() : "";
   return true;

@@ -19,6 +19,8 @@ struct StatementState {
   const Type *return_type = nullptr;        // none for void
   Var *hidden_result = nullptr;             // pointer parameter for results in memory
   int return_label = 0;
+  int labels_defined = 0;                   // goto, case and default labels so far
+  int goto_labels_defined = 0;              // goto labels so far
 };
 extern StatementState stmt;
 

@@ -6,6 +6,7 @@
 // temporary registers the IC read. print_ic writes the one text form used
 // by traces and the -ic1/-ic2 dumps.
 #include <cstring>
+#include <vector>
 
 #include "machines/jrisc/machine.h"
 #include "supp_internal.h"
@@ -204,6 +205,29 @@ void free_IC(IC *first) {
     free_one(first);
     first = next;
   }
+}
+
+namespace {
+struct ParkedList {
+  IC *first, *last;
+};
+std::vector<ParkedList> parked_lists;
+}  // namespace
+
+void park_ic_list(IC *first, IC *last) { parked_lists.push_back({first, last}); }
+
+void unpark_ic_list(IC *&first, IC *&last) {
+  if (parked_lists.empty()) ierror("supp");
+  first = parked_lists.back().first;
+  last = parked_lists.back().last;
+  parked_lists.pop_back();
+}
+
+void free_open_ic() {
+  free_IC(first_ic);
+  first_ic = last_ic = nullptr;
+  for (const ParkedList &p : parked_lists) free_IC(p.first);
+  parked_lists.clear();
 }
 
 void register_vla_fix(IC *branch, IC *first, IC *last) {

@@ -2,6 +2,8 @@
 // printing. Basic sizes and alignments come from the target's tables;
 // everything here derives the sizes of arrays, structures, unions and
 // vectors from them. A chain is owned by its holder and released whole.
+#include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "machines/jrisc/machine.h"
@@ -131,9 +133,26 @@ bool is_variably_modified(const Type *t) {
 
 namespace {
 
+// The aggregates being sized: after an error a struct or union can end up
+// containing itself, which has no size (0) instead of endless recursion.
+std::vector<const StructDecl *> sizing;
+
+struct Sizing {
+  bool cycle;
+  explicit Sizing(const StructDecl *d)
+      : cycle(std::find(sizing.begin(), sizing.end(), d) != sizing.end()) {
+    if (!cycle) sizing.push_back(d);
+  }
+  ~Sizing() {
+    if (!cycle) sizing.pop_back();
+  }
+};
+
 int64_t struct_size(const Type *t) {
   const StructDecl *d = t->members;
   if (!d || !d->members) return 0;
+  Sizing guard(d);
+  if (guard.cycle) return 0;
   int64_t offset = 0;
   for (int i = 0; i < d->count;) {
     const StructMember *m = &d->members[i];
@@ -155,6 +174,8 @@ int64_t struct_size(const Type *t) {
 int64_t union_size(const Type *t) {
   const StructDecl *d = t->members;
   if (!d || !d->members || d->count == 0) return 0;
+  Sizing guard(d);
+  if (guard.cycle) return 0;
   int64_t largest = 0;
   for (int i = 0; i < d->count; i++) {
     int64_t s = type_size(d->members[i].type);
@@ -201,6 +222,11 @@ int64_t type_align(const Type *t) {
   for (int i = 0; t->members->members && i < t->members->count; i++)
     if (t->members->members[i].align > align) align = t->members->members[i].align;
   return align;
+}
+
+int64_t var_align(const Var *v) {
+  int64_t a = type_align(v->type);
+  return v->align > a ? v->align : a;
 }
 
 // ---------------------------------------------------------------------------

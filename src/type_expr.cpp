@@ -816,7 +816,13 @@ bool check_member(ExprNode *n) {
   n->lvalue = n->left->lvalue || node_kind(n->left) == DEREF;
   if (m->bit_width > 0) {
     int lv = n->lvalue;
-    wrap(n, BITFIELD, copy_type(m->type));
+    // The value of an unsigned field narrower than int fits an int and is
+    // promoted to it; the member node below keeps the declared type.
+    Type *t = copy_type(m->type);
+    int c = code(t);
+    if ((t->flags & UNSIGNED) && (c == INT || c == LONG) && m->bit_width < char_bit * type_size(t))
+      t->flags = (t->flags & ~(NQ | UNSIGNED)) | INT;
+    wrap(n, BITFIELD, t);
     n->bit_width = m->bit_width;
     n->bit_offset = m->bit_offset;
     n->lvalue = lv;
@@ -827,6 +833,7 @@ bool check_member(ExprNode *n) {
 bool check_call(ExprNode *n);
 
 bool check(ExprNode *n, const Type *context) {
+  if (!n) return false;  // an operand the parser could not build (reported)
   n->lvalue = 0;
   switch (node_kind(n)) {
     case COMMA: return check_comma(n);

@@ -245,6 +245,9 @@ TEST(FrontDeclarations, MemberListErrors) {
       // A member declarator that declares nothing is left out; the list goes on.
       {"struct s { int; int b; };", {53}},
       {"struct s { struct t { int x; }; int b; };", {53}},
+      // A stray ';' between members declares nothing and ends nothing.
+      {"struct s { int a;; int b; }; int n[sizeof(struct s) == 8 ? 1 : -1];", {}},
+      {"struct s { ; };", {55}},
       {"struct s { int a; } ; struct s { int b; };", {13}},
   };
   for (auto &[decl, msgs] : cases) {
