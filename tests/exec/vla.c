@@ -30,6 +30,16 @@ int weighted(int rows, int cols, int m[rows][cols]) {
     return s;
 }
 
+/* A pointer-to-VLA parameter whose row size comes from the parameter
+   before it. */
+static int column(int c, int (*rows)[c], int count, int k) {
+    int s = 0, i;
+    for (i = 0; i < count; i++)
+        s += rows[i][k];
+    EQ(sizeof rows[0], c * sizeof(int));
+    return s + (int)(rows[count - 1] - rows[0]);
+}
+
 static int squares(int n) {
     int a[n], i, s = 0;
     EQ(sizeof a, n * sizeof(int));
@@ -136,6 +146,7 @@ int main(void) {
             m[i][j] = i * 4 + j;
     printf("weighted %d\n", weighted(3, 4, m));
     printf("sum_of %d\n", sum_of(5, v));
+    printf("column %d %d\n", column(4, m, 3, 2), column(2, (int (*)[2])m, 6, 1));
     printf("squares %d %d\n", squares(1), squares(20));
     sizes(1);
     sizes(5);
