@@ -131,6 +131,26 @@ static int pointer_steps(int r, int c) {
     return i + (*++e)[0];
 }
 
+/* A type name's run-time dimension is evaluated each time its expression
+   is: in loop conditions and in a for statement's step. */
+static int conditions(void) {
+    static int store[40];
+    int n = 9, k = 0, total = 0, i, m;
+    while (k < (int)sizeof(char[n])) {
+        k++;
+        n--;
+    }
+    for (i = 0, m = 3; i < (int)sizeof(short[m]); i += 2, m--)
+        total += i;
+    for (i = 0, m = 1; m < 5; m++, i += sizeof(int[m]))
+        total += i;
+    int (*p)[n] = (int (*)[n])store;
+    p[1][0] = 5;
+    EQ(store[n], 5);
+    EQ(sizeof(*(int (*)[n + 1])store), (n + 1) * sizeof(int));
+    return k * 1000 + total;
+}
+
 static int called(int n) {
     int t[n];
     t[0] = n;
@@ -154,6 +174,7 @@ int main(void) {
     three_d(3, 2, 5);
     printf("typedefs %d\n", typedefs(4));
     printf("pointer_steps %d\n", pointer_steps(5, 6));
+    printf("conditions %d\n", conditions());
     /* 2000 calls: each gives its block back, or the stack would run out. */
     for (i = 0; i < 2000; i++)
         total += called(100 + (i & 7));
