@@ -94,15 +94,6 @@ void put_text(FILE *f, const char *text) { put_text(f, text, strlen(text)); }
 
 bool emitting(FILE *f) { return f && !asm_disabled; }
 
-// The digits of v in `base`, backwards from `end`; returns the first.
-char *format_digits(char *end, unsigned long long v, unsigned base) {
-  do {
-    *--end = "0123456789abcdef"[v % base];
-    v /= base;
-  } while (v);
-  return end;
-}
-
 }  // namespace
 
 void asm_init() {
@@ -113,45 +104,18 @@ void asm_init() {
 
 int asm_format(char *buf, size_t size, const char *format, va_list ap) {
   va_list again;
-  va_copy(again, ap);  // for vsnprintf, should a conversion be beyond this loop
+  va_copy(again, ap);  // for vsnprintf, should a conversion be beyond format_walk
   // Locals only, so that the loop keeps them in registers.
   char *d = buf, *end = size ? buf + size - 1 : buf;
   size_t lost = 0;  // characters past the buffer, counted for the result
-  auto put = [&](char c) {
+  bool plain = format_walk(format, ap, [&](char c) {
     if (d < end) *d++ = c;
     else lost++;
-  };
-  for (const char *p = format; *p; p++) {
-    if (*p != '%') {
-      put(*p);
-      continue;
-    }
-    const char *spec = ++p;
-    int longs = 0;
-    while (*p == 'l' && longs < 2) p++, longs++;
-    char digits[24], *first = digits + sizeof digits;
-    if (*p == '%' && p == spec) {
-      put('%');
-    } else if (*p == 'c' && p == spec) {
-      put(static_cast<char>(va_arg(ap, int)));
-    } else if (*p == 's' && p == spec) {
-      const char *t = va_arg(ap, const char *);
-      for (t = t ? t : "(null)"; *t; t++) put(*t);
-    } else if (*p == 'd') {
-      long long v = longs == 0 ? va_arg(ap, int) : longs == 1 ? va_arg(ap, long) : va_arg(ap, long long);
-      first = format_digits(first, v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v), 10);
-      if (v < 0) *--first = '-';
-    } else if (*p == 'u' || *p == 'x') {
-      unsigned long long v = longs == 0   ? va_arg(ap, unsigned)
-                             : longs == 1 ? va_arg(ap, unsigned long)
-                                          : va_arg(ap, unsigned long long);
-      first = format_digits(first, v, *p == 'x' ? 16 : 10);
-    } else {
-      int n = vsnprintf(buf, size, format, again);  // flags, widths, other conversions
-      va_end(again);
-      return n;
-    }
-    for (; first < digits + sizeof digits; first++) put(*first);
+  });
+  if (!plain) {
+    int n = vsnprintf(buf, size, format, again);  // flags, widths, other conversions
+    va_end(again);
+    return n;
   }
   va_end(again);
   if (size) *d = '\0';
