@@ -3,6 +3,7 @@
 // carries a size header and is filled with 0xAA when handed out and 0xBB when
 // released; debug bit 0x8000 traces every call, bit 0x10000 keeps the set of
 // live blocks so that a release of a block never handed out is caught.
+// Otherwise small blocks come from free lists of size classes (below).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
