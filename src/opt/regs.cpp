@@ -86,6 +86,7 @@ struct Alloc {
   std::vector<Candidate> cands;
   std::vector<int> block_of;  // IC position -> block
   bool has_call = false;
+  std::vector<IC *> dropped;  // ALLOCREG/FREEREG ICs a taken-over register no longer needs
 };
 
 bool trace() { return debug_flags & 0x10; }
@@ -505,6 +506,10 @@ struct Stretch {
   bool entry = false;              // live at the function's entry: loaded there
   bool call = false;               // a CALL inside: callee-saved registers only
   bool chained_in = false, chained_out = false;
+  // Taken over from a register the list already holds: the register's
+  // own ALLOCREG opens the stretch (no_alloc) or its FREEREG closes it
+  // (no_free); the IC that ended or began the old holding goes.
+  bool no_alloc = false, no_free = false;
 };
 
 std::vector<Stretch> stretches(Alloc &a) {
@@ -615,9 +620,63 @@ bool register_fits(int r, const Stretch &s) {
 
 // Assigns registers by estimated saving, largest first: the register with
 // the best standing that is free over the candidate's whole stretch.
+bool plain_register(const Operand &o) { return (o.flags & (REGOBJ | VAROBJ | DREFOBJ)) == REGOBJ; }
+
+bool only_marks(const Alloc &a, int from, int to) {
+  for (int i = from; i <= to; i++)
+    if (a.ics[i]->code != ALLOCREG && a.ics[i]->code != FREEREG) return false;
+  return true;
+}
+
+// A stretch that begins with a move out of a register the list holds only
+// up to that move (a parameter's arrival register, a result), or ends with
+// a move into a register the list takes just before it (an argument), can
+// live in that register itself: the move disappears. Returns the register
+// or 0, and what to drop.
+int preferred_register(const Alloc &a, const Stretch &s, const std::vector<Occupancy> &existing,
+                       int *drop) {
+  const IC *first = a.ics[s.from];
+  if (!s.entry && first->code == ASSIGN && plain_register(first->q1) &&
+      variable_of(a, first->z) == s.c) {
+    int r = first->q1.reg;
+    if (r >= FIRST_GPR && r <= LAST_GPR) {
+      auto it = existing[r].taken.upper_bound(s.from);
+      if (it != existing[r].taken.begin()) {
+        --it;
+        int b = it->second;
+        if (b > s.from && b < s.to && a.ics[b]->code == FREEREG && a.ics[b]->q1.reg == r &&
+            only_marks(a, s.from + 1, b)) {
+          *drop = b;
+          return r;
+        }
+      }
+    }
+  }
+  const IC *last = a.ics[s.to];
+  if (last->code == ASSIGN && plain_register(last->z) && variable_of(a, last->q1) == s.c &&
+      s.to > s.from) {
+    int r = last->z.reg;
+    if (r >= FIRST_GPR && r <= LAST_GPR) {
+      auto it = existing[r].taken.upper_bound(s.to);
+      if (it != existing[r].taken.begin()) {
+        --it;
+        int b = it->first;
+        if (b > s.from && b < s.to && it->second >= s.to && a.ics[b]->code == ALLOCREG &&
+            a.ics[b]->q1.reg == r && only_marks(a, b, s.to - 1)) {
+          *drop = -b - 1;
+          return r;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
 void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
   std::vector<Occupancy> occ(NREGS);
   existing_occupancy(a, occ);
+  const std::vector<Occupancy> existing = occ;
+  std::vector<bool> dropped(a.ics.size(), false);
   std::vector<int> order;
   for (size_t c = 0; c < a.cands.size(); c++)
     if (a.cands[c].ok && st[c].to >= 0) order.push_back(static_cast<int>(c));
@@ -638,6 +697,20 @@ void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
         best = r;
         s.chained_in = st[y].chained_out = true;
         occ[r].take(s.from + 1, s.to);
+      }
+    }
+    int drop = 0;
+    int pref = best ? 0 : preferred_register(a, s, existing, &drop);
+    if (pref && register_fits(pref, s) && !dropped[drop >= 0 ? drop : -drop - 1]) {
+      int b = drop >= 0 ? drop : -drop - 1;
+      int from = drop >= 0 ? b + 1 : s.from, to = drop >= 0 ? s.to : b - 1;
+      int64_t cost = s.entry ? reg_load_cost(cd.var) : 0;
+      if (occ[pref].free(from, to) && cd.weight > cost) {
+        best = pref;
+        occ[pref].take(from, to);
+        dropped[b] = true;
+        a.dropped.push_back(a.ics[b]);
+        (drop >= 0 ? s.no_alloc : s.no_free) = true;
       }
     }
     if (!best) {
@@ -691,12 +764,12 @@ void apply_stretches(Alloc &a, const std::vector<Stretch> &st) {
   }
   for (const Stretch &s : st) {
     const Candidate &cd = a.cands[s.c];
-    if (!cd.reg || s.chained_out) continue;
+    if (!cd.reg || s.chained_out || s.no_free) continue;
     insert_ic(a.ics[s.to], reg_ic(FREEREG, cd.reg, a.ics[s.to]));
   }
   for (const Stretch &s : st) {
     const Candidate &cd = a.cands[s.c];
-    if (!cd.reg || s.chained_in || s.entry) continue;
+    if (!cd.reg || s.chained_in || s.entry || s.no_alloc) continue;
     IC *at = a.ics[s.from];
     if (at->code == LABEL)
       insert_ic(at, reg_ic(ALLOCREG, cd.reg, at));
@@ -718,6 +791,7 @@ void apply_stretches(Alloc &a, const std::vector<Stretch> &st) {
     insert_ic(pos, ld);
     pos = ld;
   }
+  for (IC *ic : a.dropped) remove_ic(ic);
 }
 
 void collect(Alloc &a) {
@@ -751,6 +825,28 @@ void allocate_registers(Var *fn) {
   for (Candidate &cd : a.cands) cd.var->index = -1;
 }
 
+// Frame slots past the last local that still lives in memory hold only
+// values that now live in registers (the optimizer places each function's
+// temporaries last): the frame ends there.
+void trim_frame() {
+  int64_t top = 0;
+  for (IC *ic = first_ic; ic; ic = ic->next) {
+    for (int k = 0; k < 3; k++) {
+      const Operand *o = operands(ic, k);
+      if (!(o->flags & VAROBJ) || !o->var || (o->flags & REGOBJ)) continue;
+      const Var *v = o->var;
+      if (v->storage_class != AUTO && v->storage_class != REGISTER) continue;
+      if (v->offset < 0) continue;
+      top = std::max(top, v->offset + std::max<int64_t>(type_size(v->type), 1));
+    }
+  }
+  if (top < max_frame_size) {
+    if (trace()) printf("frame trimmed from %ld to %ld bytes\n", static_cast<long>(max_frame_size),
+                        static_cast<long>(top));
+    max_frame_size = top;
+  }
+}
+
 }  // namespace
 
 // The allocation works on the final list, after the parameters got their
@@ -764,6 +860,7 @@ BasicBlock *register_allocation(BasicBlock *first, Var *fn) {
   }
   load_register_parameters(fn);
   allocate_registers(fn);
+  trim_frame();
   return first;
 }
 
