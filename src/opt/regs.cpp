@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -74,9 +75,6 @@ struct Candidate {
   bool ok = true;
   bool constant = false;  // a const-var: live everywhere, never written
   int64_t weight = 0;     // estimated cycles saved, loop nesting included
-  int first_block = -1;
-  bool several_blocks = false;
-  bool across_call = false;
   int reg = 0;
 };
 
@@ -288,36 +286,6 @@ void liveness(Alloc &a) {
   }
 }
 
-// Which candidates live in more than one block, and which live across a
-// call (live after the CALL IC, where the callee clobbers the scratch
-// registers).
-void classify(Alloc &a) {
-  for (size_t bi = 0; bi < a.blocks.size(); bi++) {
-    Block &b = a.blocks[bi];
-    Bits live = b.out;
-    for (size_t c = 0; c < a.cands.size(); c++)
-      if (b.in.has(c) || b.out.has(c)) a.cands[c].several_blocks = true;
-    for (int i = b.last; i >= b.first; i--) {
-      IC *ic = a.ics[i];
-      if (ic->code == CALL)
-        for (size_t c = 0; c < a.cands.size(); c++)
-          if (live.has(c)) a.cands[c].across_call = true;
-      int u[3], d;
-      uses_defs(a, ic, u, &d);
-      for (int c : {u[0], u[1], u[2], d}) {
-        if (c < 0) continue;
-        Candidate &cd = a.cands[c];
-        if (cd.first_block < 0) cd.first_block = static_cast<int>(bi);
-        if (cd.first_block != static_cast<int>(bi)) cd.several_blocks = true;
-      }
-      if (d >= 0) live.del(d);
-      for (int k = 0; k < 3; k++)
-        if (u[k] >= 0) live.add(u[k]);
-    }
-  }
-}
-
-
 // Loop nesting per block: a branch back to an earlier block closes a loop
 // over the blocks between (list order; jumps into the middle of such a
 // stretch only make the estimate rougher, never the code wrong).
@@ -362,45 +330,35 @@ bool const_operand(const IC *ic, const Operand *o) {
 }
 
 void create_const_vars(Alloc &a, std::vector<ConstUse> &uses) {
-  struct Key {
-    bool address;
-    const Var *var;
-    int64_t value;
-    Var *cv;
-  };
-  std::vector<Key> keys;
+  // (is an address, the object, the value) -> const-var
+  std::map<std::tuple<bool, const Var *, int64_t>, Var *> keys;
   if (trace()) printf("creating const-vars\n");
   for (IC *ic : a.ics) {
     for (Operand *o : {&ic->q1, &ic->q2}) {
       if (!const_operand(ic, o)) continue;
       int type = operand_type(ic, o);
-      Key k{(o->flags & VARADR) != 0, o->var, 0, nullptr};
-      if (k.address) {
-        k.value = o->value.vmax;
-      } else {
+      bool address = (o->flags & VARADR) != 0;
+      int64_t value = o->value.vmax;
+      if (!address) {
         load_const(&o->value, type);
-        k.value = static_cast<int64_t>(static_cast<uint32_t>(max_int_value));
-        k.var = nullptr;
+        value = static_cast<int64_t>(static_cast<uint32_t>(max_int_value));
       }
-      for (const Key &e : keys)
-        if (e.address == k.address && e.var == k.var && e.value == k.value) k.cv = e.cv;
-      if (!k.cv) {
-        Type *t = new_type(k.address ? POINTER : (type & NU));
-        k.cv = add_tmp_var(t);
-        k.cv->identifier = " constant";
-        k.cv->const_operand = *o;
-        k.cv->const_type = k.address ? POINTER : (type & NU);
-        k.cv->index = static_cast<int>(a.cands.size());
-        Candidate c{k.cv};
+      Var *&cv = keys[{address, address ? o->var : nullptr, value}];
+      if (!cv) {
+        Type *t = new_type(address ? POINTER : (type & NU));
+        cv = add_tmp_var(t);
+        cv->identifier = " constant";
+        cv->const_operand = *o;
+        cv->const_type = address ? POINTER : (type & NU);
+        cv->index = static_cast<int>(a.cands.size());
+        Candidate c{cv};
         c.constant = true;
-        c.several_blocks = true;
         a.cands.push_back(c);
-        keys.push_back(k);
-        if (trace()) printf("%d: const-var (t=%d)\n", k.cv->index, k.cv->const_type);
+        if (trace()) printf("%d: const-var (t=%d)\n", cv->index, cv->const_type);
       }
       uses.push_back({ic, o, *o});
       o->flags = VAROBJ | CONSTVAROBJ;
-      o->var = k.cv;
+      o->var = cv;
     }
   }
 }
@@ -439,8 +397,6 @@ void estimate_savings(Alloc &a) {
       }
     }
   }
-  for (Candidate &cd : a.cands)
-    if (cd.constant) cd.across_call = a.has_call;
 }
 
 bool allocatable(int r) {
@@ -470,15 +426,15 @@ IC *reg_ic(int code, int r, const IC *near) {
   return ic;
 }
 
-void hold_in_register(Alloc &a, int c, int from, int to) {
-  Candidate &cd = a.cands[c];
-  for (int i = from; i <= to; i++) {
-    IC *ic = a.ics[i];
+// Every operand naming a variable that got a register now names it there.
+void hold_in_registers(Alloc &a) {
+  for (IC *ic : a.ics) {
     for (int k = 0; k < 3; k++) {
       Operand *o = operands(ic, k);
-      if (candidate_of(a, *o) != c) continue;
+      int c = variable_of(a, *o);
+      if (c < 0 || !a.cands[c].reg) continue;
       o->flags |= REGOBJ;
-      o->reg = cd.reg;
+      o->reg = a.cands[c].reg;
     }
   }
 }
@@ -758,10 +714,7 @@ IC *entry_load(const Candidate &cd, const IC *near) {
 // need no load: their entry moves now write the register.
 void apply_stretches(Alloc &a, const std::vector<Stretch> &st) {
   IC *near = a.ics[0];
-  for (const Stretch &s : st) {
-    const Candidate &cd = a.cands[s.c];
-    if (cd.reg && !cd.constant) hold_in_register(a, s.c, s.from, s.to);
-  }
+  hold_in_registers(a);
   for (const Stretch &s : st) {
     const Candidate &cd = a.cands[s.c];
     if (!cd.reg || s.chained_out || s.no_free) continue;
@@ -815,7 +768,6 @@ void allocate_registers(Var *fn) {
     return;
   }
   liveness(a);
-  classify(a);
   loop_depths(a);
   estimate_savings(a);
   std::vector<Stretch> st = stretches(a);
