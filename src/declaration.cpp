@@ -25,6 +25,7 @@ StructDecl *open_parameter_decl;
 bool body_may_follow = false;
 int parameter_context;
 std::vector<PendingDim> pending_dims;
+std::vector<PendingDim> *expression_dims;
 
 void drop_pending_dims(int level) {
   size_t kept = 0;
@@ -234,9 +235,10 @@ ArraySize array_size(int &quals) {
     return r;
   }
   ExprNode *e = assignment_expression();
-  if (c99 && parameter_context > 0 && names_object(e)) {
+  bool in_expression = expression_dims && nesting_level > 0;
+  if (c99 && (parameter_context > 0 || in_expression) && names_object(e)) {
     r.dim = add_tmp_var(new_type(UNSIGNED | INT));
-    pending_dims.push_back({r.dim, e, nesting_level});
+    (parameter_context > 0 ? pending_dims : *expression_dims).push_back({r.dim, e, nesting_level});
     expect(TK_RBRACKET, 62);
     return r;
   }

@@ -90,6 +90,11 @@ struct PendingDim {
   int level;             // the parameter list's nesting level
 };
 extern std::vector<PendingDim> pending_dims;
+// Set by the expression parser around the type name of a cast or sizeof:
+// its run-time dimensions get their variables at once, but the expressions
+// are collected here, to be assigned where the expression is evaluated
+// (a loop's condition runs every time, not once where it was parsed).
+extern std::vector<PendingDim> *expression_dims;
 // Releases the pending dimensions of `level` (all of them for -1).
 void drop_pending_dims(int level);
 // The dimension variables of parameter types live only as long as the

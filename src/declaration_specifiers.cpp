@@ -51,8 +51,8 @@ int lookup(const Keyword (&table)[N], const char *name) {
 }
 
 bool is_declaration_word(const char *name) {
-  for (const char *w : declaration_words)
-    if (!strcmp(w, name)) return true;
+  static const WordIndex index(declaration_words, [](const char *w) { return w; });
+  if (index.find(name) >= 0) return true;
   if (c99 && !strcmp(name, "restrict")) return true;
   return is_typedef_name(name);
 }
@@ -320,12 +320,12 @@ const SpecifierWord specifier_words[] = {
 };
 
 const SpecifierWord *specifier_word(const char *name) {
-  for (const SpecifierWord &w : specifier_words) {
-    if (strcmp(w.name, name)) continue;
-    if (w.gate == Gate::C99 && !c99) return nullptr;
-    return &w;
-  }
-  return nullptr;
+  static const WordIndex index(specifier_words, [](const SpecifierWord &w) { return w.name; });
+  int i = index.find(name);
+  if (i < 0) return nullptr;
+  const SpecifierWord &w = specifier_words[i];
+  if (w.gate == Gate::C99 && !c99) return nullptr;
+  return &w;
 }
 
 // One keyword (or typedef name) of the specifier loop. Returns false when
