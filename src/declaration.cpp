@@ -14,12 +14,42 @@
 #include "main.h"
 #include "parse_expr.h"
 #include "tokens.h"
+#include "statements.h"
 #include "type_expr.h"
 
 std::string current_name;
 bool in_for_header = false;
 int open_parameter_level = -1;
+StructDecl *open_parameter_decl;
 bool body_may_follow = false;
+int parameter_context;
+std::vector<PendingDim> pending_dims;
+
+void drop_pending_dims(int level) {
+  size_t kept = 0;
+  for (PendingDim &p : pending_dims) {
+    if (level < 0 || p.level == level)
+      free_expression(p.tree);
+    else
+      pending_dims[kept++] = p;
+  }
+  pending_dims.resize(kept);
+}
+
+void strip_vla_dims(StructDecl *params) {
+  for (int i = 0; params && i < params->count; i++)
+    for (Type *t = params->members[i].type; t; t = t->next) {
+      int c = t->flags & NQ;
+      if (c != ARRAY && c != POINTER) break;
+      t->vla_dim = nullptr;
+    }
+}
+
+void close_parameter_list(int level, StructDecl *params) {
+  drop_pending_dims(level);
+  strip_vla_dims(params);
+  if (nesting_level == level) leave_block();
+}
 
 // --- Token cursor -----------------------------------------------------------
 
@@ -59,7 +89,7 @@ bool is_complete_type(const Type *t) {
   if (!t) return false;
   int c = t->flags & NQ;
   if (c == VOID || c == FUNCTION) return false;
-  if (c == ARRAY) return t->size > 0 && is_complete_type(t->next);
+  if (c == ARRAY) return (t->size > 0 || t->vla_dim) && is_complete_type(t->next);
   if (c == STRUCT || c == UNION) return t->members && t->members->count > 0;
   return true;
 }
@@ -147,32 +177,74 @@ void drop_array_qualifiers(Type *t) {
   }
 }
 
-// array-size := '[' { type-qualifier | 'static' } [ constant-expression | '*' ] ']'
-// `quals` gets the qualifiers given in the brackets.
-int64_t array_size(int &quals) {
+// A dimension that names an object (an enumeration constant does not) is
+// not a constant expression; in a parameter list it may name a parameter
+// that does not exist as a variable yet.
+bool names_object(const ExprNode *e) {
+  if (!e) return false;
+  if (node_kind(e) == IDENTIFIER && e->identifier) {
+    const Var *v = find_var(e->identifier, 0);
+    if (!v || (v->type->flags & NQ) != ENUM || !v->clist) return true;
+  }
+  if (names_object(e->left) || names_object(e->right)) return true;
+  for (const ArgNode *a = e->args; a; a = a->next)
+    if (names_object(a->arg)) return true;
+  return false;
+}
+
+bool integer_typed(const ExprNode *e) {
+  int c = e->type ? e->type->flags & NQ : 0;
+  return is_integer_code(c) || c == ENUM || c == BOOL;
+}
+
+struct ArraySize {
+  int64_t size = 0;     // 0: unspecified or run-time
+  Var *dim = nullptr;   // the variable holding a run-time dimension
+};
+
+// array-size := '[' { type-qualifier | 'static' } [ '*' | assignment-expression ] ']'
+// `quals` gets the qualifiers given in the brackets. A dimension that is no
+// integer constant makes a variable-length array (C99): in a block it is
+// evaluated here into a variable of its own; in a parameter list the
+// variable is assigned when the function is entered (the expression waits
+// in pending_dims until the parameters exist). At file scope it is an
+// error.
+ArraySize array_size(int &quals) {
   advance();  // '['
+  ArraySize r;
   quals = c99 ? array_qualifiers() : 0;
-  if (accept(TK_RBRACKET)) return 0;
-  // '[*]': an array of unspecified size (in a prototype).
+  if (accept(TK_RBRACKET)) return r;
+  // '[*]': a VLA of unspecified size (in a prototype).
   if (tk() == TK_STAR && peek_next_kind() == TK_RBRACKET) {
     advance();
     advance();
-    return 0;
+    return r;
   }
   ExprNode *e = assignment_expression();
+  if (c99 && parameter_context > 0 && names_object(e)) {
+    r.dim = add_tmp_var(new_type(UNSIGNED | INT));
+    pending_dims.push_back({r.dim, e, nesting_level});
+    expect(TK_RBRACKET, 62);
+    return r;
+  }
   int64_t n = 1;
   bool ok = type_expression(e, nullptr);
   if (ok && e->sidefx && !c99) report(60);
-  if (!ok || !integer_constant(e, n)) {
+  if (ok && integer_constant(e, n)) {
+    if (n < 1) {
+      report(61);
+      n = 1;
+    }
+    r.size = n;
+  } else if (ok && c99 && nesting_level > 0 && parameter_context == 0 && integer_typed(e)) {
+    r.dim = vla_dimension(e);
+  } else {
     report(19);
-    n = 1;
-  } else if (n < 1) {
-    report(61);
-    n = 1;
+    r.size = 1;
   }
   free_expression(e);
   expect(TK_RBRACKET, 62);
-  return n;
+  return r;
 }
 
 // Parameter names live as long as the function type: in level 0's pool.
@@ -183,6 +255,12 @@ const char *pool_at_file_scope(const char *text) {
   nesting_level = saved;
   return pooled;
 }
+
+// Marks the parse of a parameter list (dimensions wait for the parameters).
+struct ParameterContext {
+  ParameterContext() { parameter_context++; }
+  ~ParameterContext() { parameter_context--; }
+};
 
 struct Parameter {
   StructMember member{};
@@ -254,6 +332,7 @@ StructDecl *make_parameter_decl(std::vector<StructMember> &list) {
 
 // parameter-list := [ parameter-declaration { ',' parameter-declaration } [ ',' '...' ] ]
 StructDecl *parameter_list() {
+  ParameterContext in_parameters;
   std::vector<StructMember> list;
   bool ellipsis = false, any_typed = false, any_untyped = false;
   std::string saved_name = current_name;
@@ -329,9 +408,10 @@ Type *function_suffix(Type *base) {
   int next = tk();
   if (!body_may_follow || next == TK_ASSIGN || next == TK_RPAREN || next == TK_COMMA ||
       next == TK_SEMICOLON || open_parameter_level >= 0) {
-    if (nesting_level == level) leave_block();
+    close_parameter_list(level, params);
   } else {
     open_parameter_level = level;
+    open_parameter_decl = params;
   }
   return fn;
 }
@@ -341,10 +421,11 @@ Type *declarator_suffixes(Type *base) {
   DeclaratorGuard guard;
   if (tk() == TK_LBRACKET) {
     int quals = 0;
-    int64_t n = array_size(quals);
+    ArraySize n = array_size(quals);
     Type *elem = declarator_suffixes(base);
     Type *t = new_type(ARRAY | quals, elem);
-    t->size = n;
+    t->size = n.size;
+    t->vla_dim = n.dim;
     return t;
   }
   if (tk() == TK_LPAREN) return function_suffix(base);

@@ -331,7 +331,7 @@ int round_of(const Var *v) {
 
 int64_t alignment_of(const Var *v) {
   if (is_function(v)) return 1;
-  int64_t a = type_align(v->type);
+  int64_t a = var_align(v);
   return a < 1 ? 1 : a > max_align ? max_align : a;
 }
 

@@ -267,10 +267,7 @@ void free_decls(Level &level) {
   level.first_decl = level.last_decl = nullptr;
 }
 
-void clear_vla(VlaState &vla) {
-  release_block(vla.labels);
-  vla = VlaState{};
-}
+void clear_vla(VlaState &vla) { vla = VlaState{}; }
 
 void gen_var_hook(Var *list) {
   if (scope_hooks.gen_var && list) scope_hooks.gen_var(list);
@@ -421,6 +418,29 @@ void place_local(Var *v) {
   if (level.frame_top > max_frame_size) max_frame_size = level.frame_top;
 }
 
+}  // namespace
+
+void align_local(Var *v) {
+  if ((v->storage_class != AUTO && v->storage_class != REGISTER) || v->offset < 0) return;
+  if (v->align <= type_align(v->type)) return;
+  // Frames are only as aligned as the stack: more cannot be had by offsets.
+  int64_t frame_align = stack_align ? stack_align : max_align;
+  if (v->align > frame_align) {
+    char what[64];
+    snprintf(what, sizeof what, "an alignment of %lld for an automatic object",
+             static_cast<long long>(v->align));
+    report(MSG_NOT_SUPPORTED, what);
+    return;
+  }
+  Level &level = current_level();
+  v->offset = round_up(v->offset, v->align);
+  int64_t top = v->offset + type_size(v->type);
+  if (top > level.frame_top) level.frame_top = top;
+  if (top > max_frame_size) max_frame_size = top;
+}
+
+namespace {
+
 // An old-style float parameter arrives as double: convert it in place.
 void convert_promoted(Var *v) {
   IC *ic = new_ic();
@@ -473,7 +493,8 @@ Var *add_var(const char *identifier, Type *type, int word, ConstList *clist) {
   Var *v = new_var(type, sc, clist);
   word = apply_parameter_bits(v, word);
   bool vla = is_vla(type);
-  if (vla && sc != AUTO && sc != REGISTER) report(315);
+  // A typedef fixes the size of its VLA type when it is declared.
+  if (vla && sc != AUTO && sc != REGISTER && sc != TYPEDEF) report(315);
   v->priority = sc == REGISTER ? 200 : 0;
   if (sc == EXTERN) enter_external(v, identifier);
   else enter_local(v, identifier);

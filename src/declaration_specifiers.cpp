@@ -242,6 +242,31 @@ void inline_word(Specifiers &, int is_inline) {
   if (is_inline) decl_attributes.is_inline = true;
 }
 void reg_word(Specifiers &, int) { reg_specifier(); }
+// _Alignas '(' ( type-name | constant-expression ) ')': the strictest one
+// given counts; 0 asks for nothing.
+void alignas_word(Specifiers &, int) {
+  if (!accept(TK_LPAREN)) report(151);
+  int64_t align = 0;
+  if (is_declaration_start(false)) {
+    DeclAttributes saved = decl_attributes;
+    Type *t = parse_type_name();
+    decl_attributes = saved;
+    align = type_align(t);
+    freetyp(t);
+  } else {
+    ExprNode *e = conditional_expression();
+    if (!type_expression(e, nullptr) || !integer_constant(e, align)) {
+      report(18);
+      align = 0;
+    } else if (align < 0 || (align & (align - 1))) {
+      report(MSG_BAD_ALIGNMENT, (long long)align);
+      align = 0;
+    }
+    free_expression(e);
+  }
+  expect(TK_RPAREN, 59);
+  if (align > decl_attributes.align) decl_attributes.align = align;
+}
 // _Thread_local and _Atomic: one message, and the declaration goes on as if
 // the word were not there (the _Atomic(type-name) form gives its type).
 void unsupported_word(Specifiers &s, int atomic) {
@@ -291,6 +316,7 @@ const SpecifierWord specifier_words[] = {
     {"typedef", storage_word, TYPEDEF, Gate::Any},
     {"inline", inline_word, 1, Gate::C99},
     {"_Noreturn", inline_word, 0, Gate::Any},
+    {"_Alignas", alignas_word, 0, Gate::Any},
     {"_Thread_local", unsupported_word, 0, Gate::Any},
     {"_Atomic", unsupported_word, 1, Gate::Any},
     {"__reg", reg_word, 0, Gate::Any},
@@ -336,7 +362,7 @@ Type *finish_specifiers(Specifiers &s) {
   DeclAttributes &a = decl_attributes;
   bool any = s.code || s.given || s.sign || s.quals || s.is_bool ||
              a.storage_class || a.reg || a.is_inline || a.attr_bits ||
-             !a.vattr.empty() || !s.type_attr.empty() || a.mask;
+             !a.vattr.empty() || !s.type_attr.empty() || a.mask || a.align;
   a.any_specifier = any;
   a.type_given = s.code || s.given || s.is_bool || s.sign;
   if (!any) return nullptr;

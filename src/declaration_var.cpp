@@ -48,8 +48,9 @@ void skip_declaration() {
 }
 
 void close_parameter_level() {
-  if (open_parameter_level >= 0 && nesting_level == open_parameter_level) leave_block();
+  if (open_parameter_level >= 0) close_parameter_list(open_parameter_level, open_parameter_decl);
   open_parameter_level = -1;
+  open_parameter_decl = nullptr;
 }
 
 // What the specifiers of one declaration decided.
@@ -134,6 +135,7 @@ void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a, bool expli
     set_vattr(v, a.vattr);
   }
   v->attr_bits = a.attr_bits;
+  if (a.align > v->align) v->align = a.align;
   bool replace = is_function(t) ? t->members != nullptr && t->members->count > 0
                                 : !((t->flags & NQ) == ARRAY && t->size == 0);
   if (replace) {
@@ -172,6 +174,8 @@ Var *new_declaration(const std::string &name, Type *&t, int sc, const DeclAttrib
   v->reg = a.reg;
   set_vattr(v, a.vattr);
   v->attr_bits = a.attr_bits;
+  v->align = a.align;
+  align_local(v);
   if (is_function(v->type) && sc != TYPEDEF) apply_attributes(v);
   if (!is_function(v->type) && (sc != EXTERN || (nesting_level == 0 && !explicit_extern))) {
     v->flags |= VAR_TENTATIVE;
@@ -233,7 +237,7 @@ void initialization(Var *v, bool found, bool explicit_extern) {
   ConstList *list = parse_initializer(v->type, automatic, &stats);
   free_clist(v->clist);
   v->clist = list;
-  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0) {
+  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0 && !v->type->vla_dim) {
     v->type->size = clist_highest_index(list) + 1;
     if (automatic) grow_frame(v);
   }
@@ -427,6 +431,7 @@ void external_declarations() {
     // A declaration that consumed nothing must not be retried forever.
     if (!at_end() && token_count == before && token.text == text_before) advance();
   }
+  drop_pending_dims(-1);
 }
 
 // The driver ends the run (or starts the next unit) when this returns.

@@ -35,6 +35,7 @@ struct InputPosition {
   const char *pp_file = nullptr;  // preprocessor's current file name
   long pp_line = 0;               // line given to the last pp_error/pp_warning
   const char *line_text = nullptr;  // current source line, echoed as ">%s"
+  const int *line_column = nullptr;  // where its last token starts, if known
   bool at_eof = false;            // input has ended: echo ">EOF"
   const char *parse_file = nullptr;  // parser's current file name
   long token_line = -1;           // line of the parser's current token
@@ -238,6 +239,9 @@ FILE *open_output(const char *name, const char *ext);
 void derive_settings(int inputs);  // the settings up to the input count check
 void start_compiler();  // code generator, target tables, outputs, preprocessor
 void compile_inputs(int argc, char **argv, const std::vector<char> &is_input);
+// Opens the outputs under the current input name when start_compiler left
+// them for the first name of the -cmd list.
+void open_outputs_for_list();
 bool detect_token_file(FILE *f);  // first byte 0: checks the magic, sets token_in
 bool open_main_output(const char *name, const char *ext);  // opens `out`
 void discard_main_output();  // removes the partial `out` of a failed run

@@ -40,8 +40,9 @@ struct ExprNode {
   int depth = 1;       // height of the subtree, for the nesting limit
 };
 
-// The kind with the marked-identifier bit removed.
-inline int node_kind(const ExprNode *n) { return n->kind & 0xff; }
+// The kind with the marked-identifier bit removed; 0 for a missing node
+// (an operand left out after a syntax error).
+inline int node_kind(const ExprNode *n) { return n ? n->kind & 0xff : 0; }
 
 // expression := assignment-expression { ',' assignment-expression }
 ExprNode *expression();

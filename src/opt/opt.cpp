@@ -207,8 +207,8 @@ void optimize_function(long flags, Var *fn) {
   if (!(flags & OPT_ON) || calls_setjmp()) {
     // Without the optimizer (or for a function a longjmp may re-enter,
     // where no value may be kept in a register): every value in memory.
-    if ((flags & OPT_REGS) && !(flags & OPT_ON)) simple_register_assignment(fn);
     load_register_parameters(fn);
+    if ((flags & OPT_REGS) && !(flags & OPT_ON) && !calls_setjmp()) simple_register_assignment(fn);
     common_end();
     return;
   }

@@ -201,6 +201,30 @@ static int compare_odd(const void *a, const void *b)
     return memcmp(((const struct odd *)a)->key, ((const struct odd *)b)->key, 3);
 }
 
+/* qsort on the inputs that break naive quicksorts: sorted, reversed, all
+   equal, a saw-tooth; the result must be sorted with the same elements. */
+static void qsort_shapes(void)
+{
+    static int v[300];
+    int shape, i, ok;
+    long sum, after;
+    for (shape = 0; shape < 4; shape++) {
+        sum = after = 0;
+        for (i = 0; i < 300; i++) {
+            v[i] = shape == 0 ? i : shape == 1 ? 300 - i : shape == 2 ? 5 : i % 17;
+            sum += v[i];
+        }
+        qsort(v, 300, sizeof v[0], compare_int);
+        ok = 1;
+        for (i = 0; i < 300; i++) {
+            after += v[i];
+            if (i && v[i - 1] > v[i])
+                ok = 0;
+        }
+        printf("qsort shape %d: %d\n", shape, ok && sum == after);
+    }
+}
+
 static void bye_first(void)
 {
     printf("atexit: registered first, runs last\n");
@@ -314,6 +338,7 @@ static void test_stdlib(void)
     printf("bsearch of 0 is there %d, ", bsearch(&i, values, 500, sizeof values[0], compare_int) != 0);
     i = 5000;
     printf("of 5000 not %d\n", bsearch(&i, values, 500, sizeof values[0], compare_int) == 0);
+    qsort_shapes();
     qsort(odds, 7, sizeof odds[0], compare_odd);
     for (i = 0; i < 7; i++)
         printf("%.3s%s ", odds[i].key, odds[i].tag);

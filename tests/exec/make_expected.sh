@@ -7,8 +7,9 @@
 # an expected output never rests on undefined behaviour or on one
 # optimization level. Needs Debian's gcc-multilib.
 #
-#   tests/exec/make_expected.sh            # every program
+#   tests/exec/make_expected.sh            # every program here
 #   tests/exec/make_expected.sh shifts.c   # only these
+#   tests/exec/make_expected.sh tests/corpus/*.c   # programs elsewhere
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 cc=${CC:-gcc}
@@ -20,6 +21,12 @@ if ! echo '#include <errno.h>' | $cc -m32 -E -o /dev/null - 2>/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Names given from elsewhere stay valid after the cd below.
+for src in "$@"; do
+    case $src in /*) ;; *) [ -f "$src" ] && src=$(pwd)/$src ;; esac
+    set -- "$@" "$src"
+    shift
+done
 cd "$here" || exit 1
 [ $# -gt 0 ] || set -- *.c
 bad=0

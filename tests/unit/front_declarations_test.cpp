@@ -245,6 +245,9 @@ TEST(FrontDeclarations, MemberListErrors) {
       // A member declarator that declares nothing is left out; the list goes on.
       {"struct s { int; int b; };", {53}},
       {"struct s { struct t { int x; }; int b; };", {53}},
+      // A stray ';' between members declares nothing and ends nothing.
+      {"struct s { int a;; int b; }; int n[sizeof(struct s) == 8 ? 1 : -1];", {}},
+      {"struct s { ; };", {55}},
       {"struct s { int a; } ; struct s { int b; };", {13}},
   };
   for (auto &[decl, msgs] : cases) {
@@ -411,6 +414,32 @@ TEST(FrontDeclarations, ArrayDimensions) {
   Unit sized("char s[] = \"hello\"; int v[] = {1, 2, [7] = 3};");
   EXPECT_EQ(sized.var("s")->type->size, 6);
   EXPECT_EQ(sized.var("v")->type->size, 8);
+}
+
+// A parameter's dimension may name an earlier parameter; the function type
+// keeps it unspecified (its variable lives only as long as the body), and
+// a function that allocates VLAs is marked so that it is never inlined.
+TEST(FrontDeclarations, VariableLengthArrays) {
+  {
+    Unit u("int proto(int n, int m[*][*]);"
+           "int def(int r, int c, int m[r][c]) { int a[c]; a[0] = m[0][0]; return a[0]; }"
+           "int def(int r, int c, int m[r][c]);"
+           "int plain(int n) { int (*p)[n] = 0; return n + (int)sizeof *p; }");
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    for (const char *f : {"proto", "def"}) {
+      SCOPED_TRACE(f);
+      const StructDecl *d = u.var(f)->type->members;
+      const Type *m = d->members[d->count - 2].type;
+      EXPECT_EQ(fronttest::type_text(m), "pointer to array [size 0] of int");
+      EXPECT_EQ(m->next->vla_dim, nullptr);
+    }
+    ASSERT_NE(u.var("def")->fi, nullptr);
+    EXPECT_TRUE(u.var("def")->fi->fi_flags & FI_USES_VLA);
+    // A pointer to a VLA allocates nothing.
+    EXPECT_TRUE(!u.var("plain")->fi || !(u.var("plain")->fi->fi_flags & FI_USES_VLA));
+  }
+  Unit c89("void f(int n) { int a[n]; }", Dialect{.c99 = false});
+  EXPECT_EQ(c89.msgs, std::vector<int>{19});
 }
 
 TEST(FrontDeclarations, TargetKeywordsAndAttributes) {
