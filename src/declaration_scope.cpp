@@ -323,7 +323,6 @@ Var *find_ext_var(const char *identifier) {
 
 void declare_block_extern(Var *v) {
   if (nesting_level <= 0) return;
-  current_level().block_externs.push_back(v);
   if (*v->identifier) bind_name(v->identifier, v, false, true);
 }
 

@@ -10,7 +10,6 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
-#include "parse_expr_literals.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -111,15 +110,10 @@ void append_attr(std::string &text, const std::string &piece) {
 // text, adjacent literals joined (the attribute macros expand to several).
 std::string string_argument() {
   if (!accept(TK_LPAREN)) report(151);
-  LiteralScan lit;
   if (tk() != TK_STRING) report(229);
-  while (tk() == TK_STRING) {
-    scan_literal(tk_text(), lit);
-    advance();
-  }
-  for (int msg : lit.messages) report(msg);
+  std::string text = adjacent_strings();
   expect(TK_RPAREN, 59);
-  return std::string(lit.chars.begin(), lit.chars.end());
+  return text;
 }
 
 int register_number(const std::string &name) {
@@ -355,6 +349,7 @@ bool specifier(Specifiers &s) {
   Var *v = find_var(name.c_str(), 0);
   if (!v || v->storage_class != TYPEDEF) return false;
   advance();
+  decl_attributes.typedef_type = true;
   return give_type(s, copy_type(v->type));
 }
 

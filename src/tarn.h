@@ -548,7 +548,6 @@ struct Level {
   StructTag *first_tag, *last_tag;
   int64_t frame_top;                    // top of this level's locals in the frame
   VlaState vla;
-  std::vector<Var *> block_externs;     // file-scope records named by extern declarations here
 };
 
 constexpr int MAXNESTING = 128;

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -74,9 +75,6 @@ struct Candidate {
   bool ok = true;
   bool constant = false;  // a const-var: live everywhere, never written
   int64_t weight = 0;     // estimated cycles saved, loop nesting included
-  int first_block = -1;
-  bool several_blocks = false;
-  bool across_call = false;
   int reg = 0;
 };
 
@@ -86,6 +84,7 @@ struct Alloc {
   std::vector<Candidate> cands;
   std::vector<int> block_of;  // IC position -> block
   bool has_call = false;
+  std::vector<IC *> dropped;  // ALLOCREG/FREEREG ICs a taken-over register no longer needs
 };
 
 bool trace() { return debug_flags & 0x10; }
@@ -287,36 +286,6 @@ void liveness(Alloc &a) {
   }
 }
 
-// Which candidates live in more than one block, and which live across a
-// call (live after the CALL IC, where the callee clobbers the scratch
-// registers).
-void classify(Alloc &a) {
-  for (size_t bi = 0; bi < a.blocks.size(); bi++) {
-    Block &b = a.blocks[bi];
-    Bits live = b.out;
-    for (size_t c = 0; c < a.cands.size(); c++)
-      if (b.in.has(c) || b.out.has(c)) a.cands[c].several_blocks = true;
-    for (int i = b.last; i >= b.first; i--) {
-      IC *ic = a.ics[i];
-      if (ic->code == CALL)
-        for (size_t c = 0; c < a.cands.size(); c++)
-          if (live.has(c)) a.cands[c].across_call = true;
-      int u[3], d;
-      uses_defs(a, ic, u, &d);
-      for (int c : {u[0], u[1], u[2], d}) {
-        if (c < 0) continue;
-        Candidate &cd = a.cands[c];
-        if (cd.first_block < 0) cd.first_block = static_cast<int>(bi);
-        if (cd.first_block != static_cast<int>(bi)) cd.several_blocks = true;
-      }
-      if (d >= 0) live.del(d);
-      for (int k = 0; k < 3; k++)
-        if (u[k] >= 0) live.add(u[k]);
-    }
-  }
-}
-
-
 // Loop nesting per block: a branch back to an earlier block closes a loop
 // over the blocks between (list order; jumps into the middle of such a
 // stretch only make the estimate rougher, never the code wrong).
@@ -361,45 +330,35 @@ bool const_operand(const IC *ic, const Operand *o) {
 }
 
 void create_const_vars(Alloc &a, std::vector<ConstUse> &uses) {
-  struct Key {
-    bool address;
-    const Var *var;
-    int64_t value;
-    Var *cv;
-  };
-  std::vector<Key> keys;
+  // (is an address, the object, the value) -> const-var
+  std::map<std::tuple<bool, const Var *, int64_t>, Var *> keys;
   if (trace()) printf("creating const-vars\n");
   for (IC *ic : a.ics) {
     for (Operand *o : {&ic->q1, &ic->q2}) {
       if (!const_operand(ic, o)) continue;
       int type = operand_type(ic, o);
-      Key k{(o->flags & VARADR) != 0, o->var, 0, nullptr};
-      if (k.address) {
-        k.value = o->value.vmax;
-      } else {
+      bool address = (o->flags & VARADR) != 0;
+      int64_t value = o->value.vmax;
+      if (!address) {
         load_const(&o->value, type);
-        k.value = static_cast<int64_t>(static_cast<uint32_t>(max_int_value));
-        k.var = nullptr;
+        value = static_cast<int64_t>(static_cast<uint32_t>(max_int_value));
       }
-      for (const Key &e : keys)
-        if (e.address == k.address && e.var == k.var && e.value == k.value) k.cv = e.cv;
-      if (!k.cv) {
-        Type *t = new_type(k.address ? POINTER : (type & NU));
-        k.cv = add_tmp_var(t);
-        k.cv->identifier = " constant";
-        k.cv->const_operand = *o;
-        k.cv->const_type = k.address ? POINTER : (type & NU);
-        k.cv->index = static_cast<int>(a.cands.size());
-        Candidate c{k.cv};
+      Var *&cv = keys[{address, address ? o->var : nullptr, value}];
+      if (!cv) {
+        Type *t = new_type(address ? POINTER : (type & NU));
+        cv = add_tmp_var(t);
+        cv->identifier = " constant";
+        cv->const_operand = *o;
+        cv->const_type = address ? POINTER : (type & NU);
+        cv->index = static_cast<int>(a.cands.size());
+        Candidate c{cv};
         c.constant = true;
-        c.several_blocks = true;
         a.cands.push_back(c);
-        keys.push_back(k);
-        if (trace()) printf("%d: const-var (t=%d)\n", k.cv->index, k.cv->const_type);
+        if (trace()) printf("%d: const-var (t=%d)\n", cv->index, cv->const_type);
       }
       uses.push_back({ic, o, *o});
       o->flags = VAROBJ | CONSTVAROBJ;
-      o->var = k.cv;
+      o->var = cv;
     }
   }
 }
@@ -438,8 +397,6 @@ void estimate_savings(Alloc &a) {
       }
     }
   }
-  for (Candidate &cd : a.cands)
-    if (cd.constant) cd.across_call = a.has_call;
 }
 
 bool allocatable(int r) {
@@ -469,15 +426,15 @@ IC *reg_ic(int code, int r, const IC *near) {
   return ic;
 }
 
-void hold_in_register(Alloc &a, int c, int from, int to) {
-  Candidate &cd = a.cands[c];
-  for (int i = from; i <= to; i++) {
-    IC *ic = a.ics[i];
+// Every operand naming a variable that got a register now names it there.
+void hold_in_registers(Alloc &a) {
+  for (IC *ic : a.ics) {
     for (int k = 0; k < 3; k++) {
       Operand *o = operands(ic, k);
-      if (candidate_of(a, *o) != c) continue;
+      int c = variable_of(a, *o);
+      if (c < 0 || !a.cands[c].reg) continue;
       o->flags |= REGOBJ;
-      o->reg = cd.reg;
+      o->reg = a.cands[c].reg;
     }
   }
 }
@@ -505,6 +462,10 @@ struct Stretch {
   bool entry = false;              // live at the function's entry: loaded there
   bool call = false;               // a CALL inside: callee-saved registers only
   bool chained_in = false, chained_out = false;
+  // Taken over from a register the list already holds: the register's
+  // own ALLOCREG opens the stretch (no_alloc) or its FREEREG closes it
+  // (no_free); the IC that ended or began the old holding goes.
+  bool no_alloc = false, no_free = false;
 };
 
 std::vector<Stretch> stretches(Alloc &a) {
@@ -615,9 +576,63 @@ bool register_fits(int r, const Stretch &s) {
 
 // Assigns registers by estimated saving, largest first: the register with
 // the best standing that is free over the candidate's whole stretch.
+bool plain_register(const Operand &o) { return (o.flags & (REGOBJ | VAROBJ | DREFOBJ)) == REGOBJ; }
+
+bool only_marks(const Alloc &a, int from, int to) {
+  for (int i = from; i <= to; i++)
+    if (a.ics[i]->code != ALLOCREG && a.ics[i]->code != FREEREG) return false;
+  return true;
+}
+
+// A stretch that begins with a move out of a register the list holds only
+// up to that move (a parameter's arrival register, a result), or ends with
+// a move into a register the list takes just before it (an argument), can
+// live in that register itself: the move disappears. Returns the register
+// or 0, and what to drop.
+int preferred_register(const Alloc &a, const Stretch &s, const std::vector<Occupancy> &existing,
+                       int *drop) {
+  const IC *first = a.ics[s.from];
+  if (!s.entry && first->code == ASSIGN && plain_register(first->q1) &&
+      variable_of(a, first->z) == s.c) {
+    int r = first->q1.reg;
+    if (r >= FIRST_GPR && r <= LAST_GPR) {
+      auto it = existing[r].taken.upper_bound(s.from);
+      if (it != existing[r].taken.begin()) {
+        --it;
+        int b = it->second;
+        if (b > s.from && b < s.to && a.ics[b]->code == FREEREG && a.ics[b]->q1.reg == r &&
+            only_marks(a, s.from + 1, b)) {
+          *drop = b;
+          return r;
+        }
+      }
+    }
+  }
+  const IC *last = a.ics[s.to];
+  if (last->code == ASSIGN && plain_register(last->z) && variable_of(a, last->q1) == s.c &&
+      s.to > s.from) {
+    int r = last->z.reg;
+    if (r >= FIRST_GPR && r <= LAST_GPR) {
+      auto it = existing[r].taken.upper_bound(s.to);
+      if (it != existing[r].taken.begin()) {
+        --it;
+        int b = it->first;
+        if (b > s.from && b < s.to && it->second >= s.to && a.ics[b]->code == ALLOCREG &&
+            a.ics[b]->q1.reg == r && only_marks(a, b, s.to - 1)) {
+          *drop = -b - 1;
+          return r;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
 void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
   std::vector<Occupancy> occ(NREGS);
   existing_occupancy(a, occ);
+  const std::vector<Occupancy> existing = occ;
+  std::vector<bool> dropped(a.ics.size(), false);
   std::vector<int> order;
   for (size_t c = 0; c < a.cands.size(); c++)
     if (a.cands[c].ok && st[c].to >= 0) order.push_back(static_cast<int>(c));
@@ -638,6 +653,20 @@ void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
         best = r;
         s.chained_in = st[y].chained_out = true;
         occ[r].take(s.from + 1, s.to);
+      }
+    }
+    int drop = 0;
+    int pref = best ? 0 : preferred_register(a, s, existing, &drop);
+    if (pref && register_fits(pref, s) && !dropped[drop >= 0 ? drop : -drop - 1]) {
+      int b = drop >= 0 ? drop : -drop - 1;
+      int from = drop >= 0 ? b + 1 : s.from, to = drop >= 0 ? s.to : b - 1;
+      int64_t cost = s.entry ? reg_load_cost(cd.var) : 0;
+      if (occ[pref].free(from, to) && cd.weight > cost) {
+        best = pref;
+        occ[pref].take(from, to);
+        dropped[b] = true;
+        a.dropped.push_back(a.ics[b]);
+        (drop >= 0 ? s.no_alloc : s.no_free) = true;
       }
     }
     if (!best) {
@@ -685,18 +714,15 @@ IC *entry_load(const Candidate &cd, const IC *near) {
 // need no load: their entry moves now write the register.
 void apply_stretches(Alloc &a, const std::vector<Stretch> &st) {
   IC *near = a.ics[0];
+  hold_in_registers(a);
   for (const Stretch &s : st) {
     const Candidate &cd = a.cands[s.c];
-    if (cd.reg && !cd.constant) hold_in_register(a, s.c, s.from, s.to);
-  }
-  for (const Stretch &s : st) {
-    const Candidate &cd = a.cands[s.c];
-    if (!cd.reg || s.chained_out) continue;
+    if (!cd.reg || s.chained_out || s.no_free) continue;
     insert_ic(a.ics[s.to], reg_ic(FREEREG, cd.reg, a.ics[s.to]));
   }
   for (const Stretch &s : st) {
     const Candidate &cd = a.cands[s.c];
-    if (!cd.reg || s.chained_in || s.entry) continue;
+    if (!cd.reg || s.chained_in || s.entry || s.no_alloc) continue;
     IC *at = a.ics[s.from];
     if (at->code == LABEL)
       insert_ic(at, reg_ic(ALLOCREG, cd.reg, at));
@@ -718,6 +744,7 @@ void apply_stretches(Alloc &a, const std::vector<Stretch> &st) {
     insert_ic(pos, ld);
     pos = ld;
   }
+  for (IC *ic : a.dropped) remove_ic(ic);
 }
 
 void collect(Alloc &a) {
@@ -741,7 +768,6 @@ void allocate_registers(Var *fn) {
     return;
   }
   liveness(a);
-  classify(a);
   loop_depths(a);
   estimate_savings(a);
   std::vector<Stretch> st = stretches(a);
@@ -749,6 +775,28 @@ void allocate_registers(Var *fn) {
   apply_stretches(a, st);
   finish_const_vars(a, const_uses);
   for (Candidate &cd : a.cands) cd.var->index = -1;
+}
+
+// Frame slots past the last local that still lives in memory hold only
+// values that now live in registers (the optimizer places each function's
+// temporaries last): the frame ends there.
+void trim_frame() {
+  int64_t top = 0;
+  for (IC *ic = first_ic; ic; ic = ic->next) {
+    for (int k = 0; k < 3; k++) {
+      const Operand *o = operands(ic, k);
+      if (!(o->flags & VAROBJ) || !o->var || (o->flags & REGOBJ)) continue;
+      const Var *v = o->var;
+      if (v->storage_class != AUTO && v->storage_class != REGISTER) continue;
+      if (v->offset < 0) continue;
+      top = std::max(top, v->offset + std::max<int64_t>(type_size(v->type), 1));
+    }
+  }
+  if (top < max_frame_size) {
+    if (trace()) printf("frame trimmed from %ld to %ld bytes\n", static_cast<long>(max_frame_size),
+                        static_cast<long>(top));
+    max_frame_size = top;
+  }
 }
 
 }  // namespace
@@ -764,6 +812,7 @@ BasicBlock *register_allocation(BasicBlock *first, Var *fn) {
   }
   load_register_parameters(fn);
   allocate_registers(fn);
+  trim_frame();
   return first;
 }
 

@@ -46,13 +46,18 @@ TEST_F(Scopes, BlockScopeExternStaysVisible) {
   EXPECT_STREQ(e->identifier, "e");  // pooled at level 0, still alive
 }
 
+// The file-scope records that block-scope extern declarations name, per
+// level: the scope tables keep them only in the name index, so the
+// reference walk below keeps its own lists.
+std::vector<Var *> block_externs[MAXNESTING];
+
 // What a walk of the level lists finds, innermost level first: the
 // reference the name index must agree with.
 Var *walk_lists(const char *name, int lowest) {
   for (int l = nesting_level; l >= lowest; l--) {
     for (Var *v = levels[l].first_var; v; v = v->next)
       if (!strcmp(v->identifier, name)) return v;
-    for (Var *v : levels[l].block_externs)
+    for (Var *v : block_externs[l])
       if (!strcmp(v->identifier, name)) return v;
   }
   return nullptr;
@@ -81,10 +86,16 @@ TEST_F(Scopes, NameIndexAgreesWithTheLevelLists) {
     const char *name = names[next(5)];
     switch (next(8)) {
       case 0:
-        if (nesting_level < 8) enter_block();
+        if (nesting_level < 8) {
+          enter_block();
+          block_externs[nesting_level].clear();
+        }
         break;
       case 1:
-        if (nesting_level > 0) leave_block();
+        if (nesting_level > 0) {
+          block_externs[nesting_level].clear();
+          leave_block();
+        }
         break;
       case 2: case 3:
         var(name, next(2) ? AUTO : TYPEDEF);
@@ -98,7 +109,11 @@ TEST_F(Scopes, NameIndexAgreesWithTheLevelLists) {
         }
         break;
       case 5:
-        if (nesting_level > 0) declare_block_extern(var(name, EXTERN));
+        if (nesting_level > 0) {
+          Var *e = var(name, EXTERN);
+          declare_block_extern(e);
+          block_externs[nesting_level].push_back(e);
+        }
         break;
       default:
         add_si(name, new_struct_decl(STRUCT, 0));
@@ -116,7 +131,10 @@ TEST_F(Scopes, NameIndexAgreesWithTheLevelLists) {
       ASSERT_EQ(find_level_var(n, 0), at0) << "step " << step;
     }
   }
-  while (nesting_level > 0) leave_block();
+  while (nesting_level > 0) {
+    block_externs[nesting_level].clear();
+    leave_block();
+  }
 }
 
 TEST_F(Scopes, OtherUnitExternalsAreHiddenFromOrdinaryLookup) {
