@@ -1,25 +1,34 @@
-/* math.h: declarations only. The target has no floating-point
-   arithmetic, and the run-time library does not define these functions;
-   the header lets portable sources compile when they do not call them. */
+/* math.h: the target has no floating-point arithmetic and the run-time
+   library has none of these functions. Including the header works, so
+   portable sources that do not use them compile; a call of one of them is
+   a compile-time error ("no floating-point arithmetic on this target")
+   through the "nofloat" attribute, not a link failure. */
 #ifndef _MATH_H
 #define _MATH_H
 
-double fabs(double x);
-double floor(double x);
-double ceil(double x);
-double sqrt(double x);
-double pow(double x, double y);
-double exp(double x);
-double log(double x);
-double log10(double x);
-double sin(double x);
-double cos(double x);
-double tan(double x);
-double atan(double x);
-double atan2(double y, double x);
-double fmod(double x, double y);
-double ldexp(double x, int e);
-double frexp(double x, int *e);
-double modf(double x, double *ip);
+#define __NOFLOAT __vattr("nofloat()")
+
+double __NOFLOAT fabs(double x);
+double __NOFLOAT floor(double x);
+double __NOFLOAT ceil(double x);
+double __NOFLOAT sqrt(double x);
+double __NOFLOAT exp(double x);
+double __NOFLOAT log(double x);
+double __NOFLOAT log10(double x);
+double __NOFLOAT sin(double x);
+double __NOFLOAT cos(double x);
+double __NOFLOAT tan(double x);
+double __NOFLOAT asin(double x);
+double __NOFLOAT acos(double x);
+double __NOFLOAT atan(double x);
+double __NOFLOAT sinh(double x);
+double __NOFLOAT cosh(double x);
+double __NOFLOAT tanh(double x);
+double __NOFLOAT fmod(double x, double y);
+double __NOFLOAT ldexp(double x, int e);
+double __NOFLOAT frexp(double x, int *e);
+double __NOFLOAT modf(double x, double *ip);
+double __NOFLOAT atan2(double y, double x);
+double __NOFLOAT pow(double x, double y);
 
 #endif

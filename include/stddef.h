@@ -2,9 +2,10 @@
 #ifndef _STDDEF_H
 #define _STDDEF_H
 
-typedef unsigned int size_t;
-typedef int ptrdiff_t;
-typedef int wchar_t;
+/* The types come from the compiler's predefined macros. */
+typedef __SIZE_TYPE__ size_t;
+typedef __PTRDIFF_TYPE__ ptrdiff_t;
+typedef __WCHAR_TYPE__ wchar_t;
 
 #ifndef NULL
 #define NULL ((void *)0)

@@ -1,25 +1,26 @@
 /* stdint.h: exact-width integer types of the JRISC target (char 8, short
-   16, int and long 32, long long 64 bits; pointers 32 bits). */
+   16, int and long 32, long long 64 bits; pointers 32 bits). Types and
+   maxima come from the compiler's predefined macros. */
 #ifndef _STDINT_H
 #define _STDINT_H
 
-typedef signed char int8_t;
-typedef short int16_t;
-typedef int int32_t;
-typedef long long int64_t;
-typedef unsigned char uint8_t;
-typedef unsigned short uint16_t;
-typedef unsigned int uint32_t;
-typedef unsigned long long uint64_t;
+typedef __INT8_TYPE__ int8_t;
+typedef __INT16_TYPE__ int16_t;
+typedef __INT32_TYPE__ int32_t;
+typedef __INT64_TYPE__ int64_t;
+typedef __UINT8_TYPE__ uint8_t;
+typedef __UINT16_TYPE__ uint16_t;
+typedef __UINT32_TYPE__ uint32_t;
+typedef __UINT64_TYPE__ uint64_t;
 
-typedef signed char int_least8_t;
-typedef short int_least16_t;
-typedef int int_least32_t;
-typedef long long int_least64_t;
-typedef unsigned char uint_least8_t;
-typedef unsigned short uint_least16_t;
-typedef unsigned int uint_least32_t;
-typedef unsigned long long uint_least64_t;
+typedef __INT8_TYPE__ int_least8_t;
+typedef __INT16_TYPE__ int_least16_t;
+typedef __INT32_TYPE__ int_least32_t;
+typedef __INT64_TYPE__ int_least64_t;
+typedef __UINT8_TYPE__ uint_least8_t;
+typedef __UINT16_TYPE__ uint_least16_t;
+typedef __UINT32_TYPE__ uint_least32_t;
+typedef __UINT64_TYPE__ uint_least64_t;
 
 /* The core computes in 32 bits; narrower "fast" types would only add
    extension code. */
@@ -32,22 +33,22 @@ typedef unsigned int uint_fast16_t;
 typedef unsigned int uint_fast32_t;
 typedef unsigned long long uint_fast64_t;
 
-typedef int intptr_t;
-typedef unsigned int uintptr_t;
-typedef long long intmax_t;
-typedef unsigned long long uintmax_t;
+typedef __INTPTR_TYPE__ intptr_t;
+typedef __UINTPTR_TYPE__ uintptr_t;
+typedef __INTMAX_TYPE__ intmax_t;
+typedef __UINTMAX_TYPE__ uintmax_t;
 
 #define INT8_MIN (-128)
-#define INT8_MAX 127
+#define INT8_MAX __SCHAR_MAX__
 #define UINT8_MAX 255
 #define INT16_MIN (-32767 - 1)
-#define INT16_MAX 32767
+#define INT16_MAX __SHRT_MAX__
 #define UINT16_MAX 65535
 #define INT32_MIN (-2147483647 - 1)
-#define INT32_MAX 2147483647
+#define INT32_MAX __INT_MAX__
 #define UINT32_MAX 4294967295U
 #define INT64_MIN (-9223372036854775807LL - 1)
-#define INT64_MAX 9223372036854775807LL
+#define INT64_MAX __LONG_LONG_MAX__
 #define UINT64_MAX 18446744073709551615ULL
 
 #define INT_LEAST8_MIN INT8_MIN
@@ -76,19 +77,19 @@ typedef unsigned long long uintmax_t;
 #define INT_FAST64_MAX INT64_MAX
 #define UINT_FAST64_MAX UINT64_MAX
 
-#define INTPTR_MIN INT32_MIN
-#define INTPTR_MAX INT32_MAX
-#define UINTPTR_MAX UINT32_MAX
-#define INTMAX_MIN INT64_MIN
-#define INTMAX_MAX INT64_MAX
-#define UINTMAX_MAX UINT64_MAX
-#define PTRDIFF_MIN INT32_MIN
-#define PTRDIFF_MAX INT32_MAX
-#define SIZE_MAX UINT32_MAX
+#define INTPTR_MIN (-__INTPTR_MAX__ - 1)
+#define INTPTR_MAX __INTPTR_MAX__
+#define UINTPTR_MAX __UINTPTR_MAX__
+#define INTMAX_MIN (-__INTMAX_MAX__ - 1)
+#define INTMAX_MAX __INTMAX_MAX__
+#define UINTMAX_MAX __UINTMAX_MAX__
+#define PTRDIFF_MIN (-__PTRDIFF_MAX__ - 1)
+#define PTRDIFF_MAX __PTRDIFF_MAX__
+#define SIZE_MAX __SIZE_MAX__
 #define SIG_ATOMIC_MIN INT32_MIN
 #define SIG_ATOMIC_MAX INT32_MAX
-#define WCHAR_MIN INT32_MIN
-#define WCHAR_MAX INT32_MAX
+#define WCHAR_MIN __WCHAR_MIN__
+#define WCHAR_MAX __WCHAR_MAX__
 
 #define INT8_C(c) c
 #define INT16_C(c) c

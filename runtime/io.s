@@ -1,7 +1,8 @@
 # Character output and program end over the simulator's host port:
 # a long written to 0xFFFF00 prints its low byte, to 0xFFFF04 ends the run
-# with that exit status, to 0xFFFF08 ends it as abort(). The functions
-# change only r0, r2 and r28.
+# with that exit status, to 0xFFFF08 ends it as abort(). putchar and puts
+# change only r0, r2 and r28. exit first calls __exit_hook when it is set
+# (atexit in stdlib.c sets it; C calls it _exit_hook), once.
 	.text
 	.global	_putchar
 _putchar:
@@ -31,7 +32,21 @@ l2:
 
 	.global	_exit
 	.global	__Exit
+	.global	__exit_hook
 _exit:
+	movei	#__exit_hook,r28
+	load	(r28),r30
+	cmpq	0,r30
+	jr	z,__Exit
+	moveq	0,r0
+	store	r0,(r28)
+	subq	4,r26
+	store	r2,(r26)
+	move	pc,r27
+	jump	(r30)
+	addq	6,r27
+	load	(r26),r2
+	addq	4,r26
 __Exit:
 	movei	#0xFFFF04,r28
 	store	r2,(r28)
@@ -46,3 +61,8 @@ _abort:
 l4:
 	jr	t,l4
 	nop
+
+	.data
+	.balign	4
+__exit_hook:
+	.4byte	0

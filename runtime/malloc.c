@@ -254,3 +254,12 @@ void *realloc(void *p, size_t n)
     }
     return q;
 }
+
+char *strdup(const char *s)
+{
+    size_t n = strlen(s) + 1;
+    char *p = malloc(n);
+    if (p)
+        memcpy(p, s, n);
+    return p;
+}

@@ -2,8 +2,10 @@
 # saved registers of the function that declares them: the frame stack
 # (r25) keeps its fixed layout, so locals and pushed arguments stay where
 # the compiler put them. __oldvlasp returns r26, __allocvla(size in r2)
-# lowers r26 by the size rounded up to 4 and returns the block's address,
-# __resetvlasp(pointer in r2) restores r26. They change only r0 and r26.
+# lowers r26 by the size rounded up to 4 (the stack alignment) and returns
+# the block's address, __resetvlasp(pointer in r2) restores r26, freeing
+# every block given out since that pointer was read. They change only r0
+# and r26. Code in local RAM calls the copies in vla_gpu.s and vla_dsp.s.
 	.text
 	.global	___oldvlasp
 ___oldvlasp:

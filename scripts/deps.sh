@@ -2,9 +2,11 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 need=()
-# csmith, libcsmith-dev and gcc-multilib serve the differential test against the host compiler.
+# csmith, libcsmith-dev and gcc-multilib serve the differential test against the host compiler;
+# gcc-mips-linux-gnu and qemu-user give it its big-endian reference build; afl++ serves the
+# coverage-guided fuzzing of tests/fuzz/afl.sh.
 for p in g++ cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev \
-         csmith libcsmith-dev gcc-multilib; do
+         csmith libcsmith-dev gcc-multilib gcc-mips-linux-gnu qemu-user afl++; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -14,12 +14,42 @@
 #include "main.h"
 #include "parse_expr.h"
 #include "tokens.h"
+#include "statements.h"
 #include "type_expr.h"
 
 std::string current_name;
 bool in_for_header = false;
 int open_parameter_level = -1;
+StructDecl *open_parameter_decl;
 bool body_may_follow = false;
+int parameter_context;
+std::vector<PendingDim> pending_dims;
+
+void drop_pending_dims(int level) {
+  size_t kept = 0;
+  for (PendingDim &p : pending_dims) {
+    if (level < 0 || p.level == level)
+      free_expression(p.tree);
+    else
+      pending_dims[kept++] = p;
+  }
+  pending_dims.resize(kept);
+}
+
+void strip_vla_dims(StructDecl *params) {
+  for (int i = 0; params && i < params->count; i++)
+    for (Type *t = params->members[i].type; t; t = t->next) {
+      int c = t->flags & NQ;
+      if (c != ARRAY && c != POINTER) break;
+      t->vla_dim = nullptr;
+    }
+}
+
+void close_parameter_list(int level, StructDecl *params) {
+  drop_pending_dims(level);
+  strip_vla_dims(params);
+  if (nesting_level == level) leave_block();
+}
 
 // --- Token cursor -----------------------------------------------------------
 
@@ -59,7 +89,7 @@ bool is_complete_type(const Type *t) {
   if (!t) return false;
   int c = t->flags & NQ;
   if (c == VOID || c == FUNCTION) return false;
-  if (c == ARRAY) return t->size > 0 && is_complete_type(t->next);
+  if (c == ARRAY) return (t->size > 0 || t->vla_dim) && is_complete_type(t->next);
   if (c == STRUCT || c == UNION) return t->members && t->members->count > 0;
   return true;
 }
@@ -114,24 +144,107 @@ Type *pointers(Type *base) {
   return base;
 }
 
-// array-size := '[' [ constant-expression ] ']'
-int64_t array_size() {
+constexpr int ARRAY_QUALIFIERS = CONST | VOLATILE | RESTRICT;
+
+// The qualifiers and 'static' that may open the brackets of a parameter's
+// array declarator (C99): the qualifiers go to the pointer the parameter
+// becomes, 'static' (a promise of a minimum size) changes nothing here.
+int array_qualifiers() {
+  int quals = 0;
+  while (tk() == TK_NAME) {
+    const char *n = tk_text();
+    if (!strcmp(n, "const"))
+      quals |= CONST;
+    else if (!strcmp(n, "volatile"))
+      quals |= VOLATILE;
+    else if (!strcmp(n, "restrict"))
+      quals |= RESTRICT;
+    else if (strcmp(n, "static"))
+      break;
+    advance();
+  }
+  return quals;
+}
+
+// Qualifiers in array brackets belong only to the outermost array of a
+// parameter (which the parameter's pointer takes over): anywhere else in
+// the chain they are reported and dropped.
+void drop_array_qualifiers(Type *t) {
+  for (; t; t = t->next) {
+    if ((t->flags & NQ) != ARRAY || !(t->flags & ARRAY_QUALIFIERS)) continue;
+    report(58);
+    t->flags &= ~ARRAY_QUALIFIERS;
+  }
+}
+
+// A dimension that names an object (an enumeration constant does not) is
+// not a constant expression; in a parameter list it may name a parameter
+// that does not exist as a variable yet.
+bool names_object(const ExprNode *e) {
+  if (!e) return false;
+  if (node_kind(e) == IDENTIFIER && e->identifier) {
+    const Var *v = find_var(e->identifier, 0);
+    if (!v || (v->type->flags & NQ) != ENUM || !v->clist) return true;
+  }
+  if (names_object(e->left) || names_object(e->right)) return true;
+  for (const ArgNode *a = e->args; a; a = a->next)
+    if (names_object(a->arg)) return true;
+  return false;
+}
+
+bool integer_typed(const ExprNode *e) {
+  int c = e->type ? e->type->flags & NQ : 0;
+  return is_integer_code(c) || c == ENUM || c == BOOL;
+}
+
+struct ArraySize {
+  int64_t size = 0;     // 0: unspecified or run-time
+  Var *dim = nullptr;   // the variable holding a run-time dimension
+};
+
+// array-size := '[' { type-qualifier | 'static' } [ '*' | assignment-expression ] ']'
+// `quals` gets the qualifiers given in the brackets. A dimension that is no
+// integer constant makes a variable-length array (C99): in a block it is
+// evaluated here into a variable of its own; in a parameter list the
+// variable is assigned when the function is entered (the expression waits
+// in pending_dims until the parameters exist). At file scope it is an
+// error.
+ArraySize array_size(int &quals) {
   advance();  // '['
-  if (accept(TK_RBRACKET)) return 0;
+  ArraySize r;
+  quals = c99 ? array_qualifiers() : 0;
+  if (accept(TK_RBRACKET)) return r;
+  // '[*]': a VLA of unspecified size (in a prototype).
+  if (tk() == TK_STAR && peek_next_kind() == TK_RBRACKET) {
+    advance();
+    advance();
+    return r;
+  }
   ExprNode *e = assignment_expression();
+  if (c99 && parameter_context > 0 && names_object(e)) {
+    r.dim = add_tmp_var(new_type(UNSIGNED | INT));
+    pending_dims.push_back({r.dim, e, nesting_level});
+    expect(TK_RBRACKET, 62);
+    return r;
+  }
   int64_t n = 1;
   bool ok = type_expression(e, nullptr);
   if (ok && e->sidefx && !c99) report(60);
-  if (!ok || !integer_constant(e, n)) {
+  if (ok && integer_constant(e, n)) {
+    if (n < 1) {
+      report(61);
+      n = 1;
+    }
+    r.size = n;
+  } else if (ok && c99 && nesting_level > 0 && parameter_context == 0 && integer_typed(e)) {
+    r.dim = vla_dimension(e);
+  } else {
     report(19);
-    n = 1;
-  } else if (n < 1) {
-    report(61);
-    n = 1;
+    r.size = 1;
   }
   free_expression(e);
   expect(TK_RBRACKET, 62);
-  return n;
+  return r;
 }
 
 // Parameter names live as long as the function type: in level 0's pool.
@@ -142,6 +255,12 @@ const char *pool_at_file_scope(const char *text) {
   nesting_level = saved;
   return pooled;
 }
+
+// Marks the parse of a parameter list (dimensions wait for the parameters).
+struct ParameterContext {
+  ParameterContext() { parameter_context++; }
+  ~ParameterContext() { parameter_context--; }
+};
 
 struct Parameter {
   StructMember member{};
@@ -154,9 +273,10 @@ Type *adjust_parameter_type(Type *t) {
   int c = t->flags & NQ;
   if (c == ARRAY) {
     Type *elem = t->next;
+    int quals = t->flags & ARRAY_QUALIFIERS;
     t->next = nullptr;
     freetyp(t);
-    return new_type(POINTER, elem);
+    return new_type(POINTER | quals, elem);
   }
   if (c == FUNCTION) return new_type(POINTER, t);
   return t;
@@ -181,6 +301,7 @@ Parameter parameter() {
   if (!base) base = new_type(INT);
   current_name.clear();
   Type *t = adjust_parameter_type(declarator(base));
+  drop_array_qualifiers(t);
   p.typed = true;
   p.named = !current_name.empty();
   p.member.name = pool_at_file_scope(current_name.c_str());
@@ -211,6 +332,7 @@ StructDecl *make_parameter_decl(std::vector<StructMember> &list) {
 
 // parameter-list := [ parameter-declaration { ',' parameter-declaration } [ ',' '...' ] ]
 StructDecl *parameter_list() {
+  ParameterContext in_parameters;
   std::vector<StructMember> list;
   bool ellipsis = false, any_typed = false, any_untyped = false;
   std::string saved_name = current_name;
@@ -286,9 +408,10 @@ Type *function_suffix(Type *base) {
   int next = tk();
   if (!body_may_follow || next == TK_ASSIGN || next == TK_RPAREN || next == TK_COMMA ||
       next == TK_SEMICOLON || open_parameter_level >= 0) {
-    if (nesting_level == level) leave_block();
+    close_parameter_list(level, params);
   } else {
     open_parameter_level = level;
+    open_parameter_decl = params;
   }
   return fn;
 }
@@ -297,10 +420,12 @@ Type *function_suffix(Type *base) {
 Type *declarator_suffixes(Type *base) {
   DeclaratorGuard guard;
   if (tk() == TK_LBRACKET) {
-    int64_t n = array_size();
+    int quals = 0;
+    ArraySize n = array_size(quals);
     Type *elem = declarator_suffixes(base);
-    Type *t = new_type(ARRAY, elem);
-    t->size = n;
+    Type *t = new_type(ARRAY | quals, elem);
+    t->size = n.size;
+    t->vla_dim = n.dim;
     return t;
   }
   if (tk() == TK_LPAREN) return function_suffix(base);
@@ -348,7 +473,10 @@ Type *declarator(Type *base) {
     }
     t = declarator_suffixes(base);
   }
-  if (declarator_depth == 1) assign_all_parameter_registers(t);
+  if (declarator_depth == 1) {
+    drop_array_qualifiers(t);
+    assign_all_parameter_registers(t);
+  }
   return t;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tarn.h"
 
@@ -28,6 +29,7 @@ struct DeclAttributes {
   std::string vattr;      // ";"-separated __vattr and __readsmem/__writesmem texts
   uint64_t mask = 0;      // __mask value, 0 none
   uint64_t attr_bits = 0; // one bit per target attribute keyword
+  int64_t align = 0;      // strictest _Alignas given, 0 none
   bool any_specifier = false;  // a type, qualifier, sign, storage class or register was given
   bool type_given = false;     // a type specifier (or typedef name) was given
 };
@@ -50,9 +52,14 @@ Type *declarator(Type *base);
 Type *parse_type_name();
 // One complete declaration or function definition.
 void var_declaration();
+// '_Static_assert' is the current token; static_assertion() parses and
+// checks the assertion up to its ')' (the caller takes the ';').
+bool static_assertion_follows();
+void static_assertion();
 
 // True for object types whose size is known (not void, not a function, not
-// an array of unknown size, not a struct or union without members).
+// an array of unknown size, not a struct or union without members); a
+// variable-length array's size is known at run time.
 bool is_complete_type(const Type *t);
 
 // Combined type code of a new type specifier after the previous one.
@@ -66,8 +73,30 @@ Type *struct_or_union_specifier(int kind);
 Type *enum_specifier();
 
 // The nesting level of a parameter list that a function declarator left
-// open because a body may follow; -1 when none is open.
+// open because a body may follow; -1 when none is open; and its parameters.
 extern int open_parameter_level;
+extern StructDecl *open_parameter_decl;
+
+// Variable-length arrays in parameter lists. While a parameter list (or an
+// old-style parameter declaration) is parsed, a dimension that names an
+// object gets a variable at the list's level at once, but its expression can
+// only be checked once the parameters exist: it waits here until the body
+// starts (function_body) or the list is closed without one.
+extern int parameter_context;  // > 0 inside parameter declarations
+struct PendingDim {
+  Var *dim;              // the variable of the dimension
+  struct ExprNode *tree; // the dimension, parsed but not checked; owned
+  int level;             // the parameter list's nesting level
+};
+extern std::vector<PendingDim> pending_dims;
+// Releases the pending dimensions of `level` (all of them for -1).
+void drop_pending_dims(int level);
+// The dimension variables of parameter types live only as long as the
+// parameter level: the function type keeps the dimensions unspecified.
+void strip_vla_dims(StructDecl *params);
+// A parameter list ends without a body: its pending dimensions go, its
+// types keep no dimension variables, its level is left.
+void close_parameter_list(int level, StructDecl *params);
 // Set around the declarator of a declaration, the only place where a
 // function body may follow a parameter list.
 extern bool body_may_follow;

@@ -58,8 +58,8 @@ int64_t member_position(const Type *s, const ExprNode *member) {
   return member_offset(s->members, member->identifier);
 }
 
-// The place of an lvalue: a static or external object or a string literal
-// plus the offset folded into it.
+// The place of an lvalue: a static or external object, a string literal or
+// a file-scope compound literal plus the offset folded into it.
 bool location(const ExprNode *n, StaticAddress &a) {
   if (!n) return false;
   switch (node_kind(n)) {
@@ -73,6 +73,10 @@ bool location(const ExprNode *n, StaticAddress &a) {
     case STRING:
       a.string = n;
       a.offset += const_as_int(n->value, MAX_INT);
+      return true;
+    case COMPOUND_LITERAL:  // at file scope: its anonymous static object
+      if (!n->var) return false;
+      a.var = n->var;
       return true;
     case FIRSTELEMENT:
       return location(n->left, a);
@@ -327,7 +331,7 @@ int round_of(const Var *v) {
 
 int64_t alignment_of(const Var *v) {
   if (is_function(v)) return 1;
-  int64_t a = type_align(v->type);
+  int64_t a = var_align(v);
   return a < 1 ? 1 : a > max_align ? max_align : a;
 }
 

@@ -70,9 +70,26 @@ void old_style_declaration(StructDecl *params, std::vector<bool> &declared) {
 void old_style_parameters(Type *fn) {
   StructDecl *params = fn->members;
   std::vector<bool> declared(params ? params->count : 0);
+  parameter_context++;  // their dimensions may name parameters too
   while (!at_end() && tk() != TK_LBRACE) old_style_declaration(params, declared);
+  parameter_context--;
   for (size_t i = 0; i < declared.size(); i++)
     if (!declared[i] && params->members[i].name && *params->members[i].name) report(124);
+}
+
+// The old-style declarations and the balanced body of a definition that is
+// not compiled; the parameter level is closed.
+void skip_nested_definition() {
+  int depth = 0;
+  while (!at_end()) {
+    int k = tk();
+    if (k == TK_RBRACE && depth == 0) break;  // the enclosing block's end
+    advance();
+    if (k == TK_LBRACE) depth++;
+    if (k == TK_RBRACE && --depth == 0) break;
+  }
+  if (open_parameter_level >= 0 && nesting_level == open_parameter_level) leave_block();
+  open_parameter_level = -1;
 }
 
 // "only-inline off" lasts until the next function boundary.
@@ -86,7 +103,13 @@ void function_definition(Var *fn, const DeclAttributes &attrs) {
   const char *name = fn->identifier;
   end_only_inline_off();
   if (nesting_level < 1) enter_block();
-  if (nesting_level > 1) report(32);
+  if (nesting_level > 1) {
+    // Inside another function's body: compiling it would reset that
+    // function's state and close its blocks, so it is skipped.
+    report(32);
+    skip_nested_definition();
+    return;
+  }
   if (fn->flags & VAR_DEFINED) report(33, name);
   fn->flags |= VAR_DEFINED;
   fn->def_line = (int)input_pos.token_line;

@@ -40,6 +40,13 @@ bool is_aggregate(const Type *t) {
 }
 bool is_char_array(const Type *t) { return code(t) == ARRAY && code(t->next) == CHAR; }
 
+// An array of wchar_t (or of another integer type of its width), which a
+// wide string literal initializes.
+bool is_wide_char_array(const Type *t) {
+  return code(t) == ARRAY && t->next && is_integer_code(t->next->flags) && code(t->next) != CHAR &&
+         type_size(t->next) == 4;  // sizeof(wchar_t)
+}
+
 struct InitContext {
   bool non_constant_ok = false;
   InitStats *stats = nullptr;
@@ -95,11 +102,13 @@ ConstList *find_element(ElementList &l, int64_t index) {
 ConstList *initializer(const Type *t, InitContext &c, int depth);
 
 // The object an lvalue designates at a constant place: a static or external
-// variable or a string, reached through members and first elements.
+// variable, a string or a file-scope compound literal, reached through
+// members and first elements.
 const ExprNode *static_object(const ExprNode *n) {
   while (n && (node_kind(n) == FIRSTELEMENT || node_kind(n) == DEREF_STRUCT)) n = n->left;
   if (!n) return nullptr;
   if (node_kind(n) == STRING) return n;
+  if (node_kind(n) == COMPOUND_LITERAL) return n->var ? n : nullptr;  // file scope
   if (node_kind(n) != IDENTIFIER || !n->var) return nullptr;
   int sc = n->var->storage_class;
   return sc == STATIC || sc == EXTERN ? n : nullptr;
@@ -117,7 +126,8 @@ bool is_address_constant(const ExprNode *n) {
 
 void mark_address_taken(ExprNode *n) {
   for (; n; n = n->left)
-    if (node_kind(n) == IDENTIFIER && n->var) n->var->flags |= VAR_ADDRESS_TAKEN;
+    if ((node_kind(n) == IDENTIFIER || node_kind(n) == COMPOUND_LITERAL) && n->var)
+      n->var->flags |= VAR_ADDRESS_TAKEN;
 }
 
 
@@ -125,11 +135,7 @@ void mark_address_taken(ExprNode *n) {
 ConstList *scalar_initializer(const Type *t, InitContext &c) {
   bool ok;
   ExprNode *e = element_expression(t, c, ok);
-  if (ok && (code(e->type) == ARRAY || code(e->type) == FUNCTION)) {
-    ExprNode *addr = new_node(code(e->type) == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
-    addr->type = new_type(POINTER, copy_type(code(e->type) == ARRAY ? e->type->next : e->type));
-    e = addr;
-  }
+  if (ok) decay_value(e);
   if (!ok || !check_assignment(t, e)) {
     free_expression(e);
     return nullptr;
@@ -162,7 +168,8 @@ ConstList *scalar_initializer(const Type *t, InitContext &c) {
 ConstList *string_initializer(const Type *t, InitContext &c) {
   ExprNode *e = c.pending ? c.pending : assignment_expression();
   c.pending = nullptr;
-  if (node_kind(e) != STRING) {
+  // The literal's element width must be the array's: "..." for char, L"..." for wchar_t.
+  if (node_kind(e) != STRING || code(e->type->next) != (is_char_array(t) ? CHAR : INT)) {
     free_expression(e);
     report(39);
     return nullptr;
@@ -537,9 +544,11 @@ ConstList *initializer(const Type *t, InitContext &c, int depth) {
     report(code(t) == STRUCT ? 43 : 44);  // fatal
   if (is_vla(t)) {
     report(358);
+    skip_element(c);
     return nullptr;
   }
-  if (is_char_array(t) && string_follows(c)) return string_in_braces(t, c);
+  if ((is_char_array(t) || is_wide_char_array(t)) && string_follows(c))
+    return string_in_braces(t, c);
   if (!c.pending && tk() == TK_LBRACE)
     return is_aggregate(t) ? braced_list(t, c, depth) : braced_scalar(t, c);
   if (is_struct_or_union(t)) return struct_or_elided(t, c, depth);

@@ -6,6 +6,8 @@
 // released in bulk at the end of the function or of the translation unit.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "machines/jrisc/machine.h"
@@ -97,6 +99,132 @@ void hash_clear() {
   nodes.clear();
 }
 
+// The index of the names the level lists hold, so that finding a local,
+// typedef name or tag costs the same however many names are in scope. Each
+// distinct name has one entry whose chains of bindings (Vars, tags) run from
+// the innermost level down; entering a record binds it at its level, leaving
+// a level unbinds that level's records. Within a level the earliest record
+// stays bound (a later one of the same name binds nothing), so a lookup
+// answers exactly what a walk of the lists, innermost level first, would.
+// A declaration may be entered at a level below an open parameter level, so
+// a record is inserted at its level's place in the chain, not always on top.
+struct NameEntry {
+  size_t hash;
+  int next;     // chain of name_buckets
+  int var_top;  // innermost Var binding, -1 none
+  int tag_top;  // innermost tag binding, -1 none
+  std::string name;
+};
+struct Binding {
+  void *record;  // Var or StructTag; none while the binding is free
+  int level;
+  int entry;
+  int below;  // next binding of the same name at a lower level, -1 none
+  bool tag;
+  bool block_extern;  // a block-scope extern: the level's own records come first
+};
+std::vector<int> name_buckets;
+std::vector<NameEntry> name_entries;
+std::vector<Binding> bindings;
+std::vector<int> free_bindings;
+std::vector<int> level_bindings[MAXNESTING];  // the bindings made at each level
+int top_bound_level = -1;                     // highest level with bindings
+
+int find_entry(const char *name, size_t h) {
+  if (name_buckets.empty()) return -1;
+  for (int i = name_buckets[h % name_buckets.size()]; i >= 0; i = name_entries[i].next)
+    if (name_entries[i].hash == h && name_entries[i].name == name) return i;
+  return -1;
+}
+
+void link_entry(int i) {
+  size_t b = name_entries[i].hash % name_buckets.size();
+  name_entries[i].next = name_buckets[b];
+  name_buckets[b] = i;
+}
+
+int intern_name(const char *name) {
+  size_t h = djb2(name);
+  int i = find_entry(name, h);
+  if (i >= 0) return i;
+  if (name_entries.size() >= name_buckets.size()) {
+    name_buckets.assign(2 * name_buckets.size() + 1021, -1);
+    for (size_t j = 0; j < name_entries.size(); j++) link_entry(static_cast<int>(j));
+  }
+  name_entries.push_back(NameEntry{h, -1, -1, -1, name});
+  i = static_cast<int>(name_entries.size() - 1);
+  link_entry(i);
+  return i;
+}
+
+int &chain_top(int entry, bool tag) { return tag ? name_entries[entry].tag_top : name_entries[entry].var_top; }
+
+void bind_name(const char *name, void *record, bool tag, bool block_extern = false) {
+  int level = nesting_level < 0 ? 0 : nesting_level;
+  int e = intern_name(name);
+  int above = -1, at = chain_top(e, tag);
+  while (at >= 0 && bindings[at].level > level) {
+    above = at;
+    at = bindings[at].below;
+  }
+  if (at >= 0 && bindings[at].level == level) {  // the earlier record wins...
+    if (bindings[at].block_extern && !block_extern) {  // ...unless it is a block extern
+      bindings[at].record = record;
+      bindings[at].block_extern = false;
+    }
+    return;
+  }
+  int b;
+  if (free_bindings.empty()) {
+    b = static_cast<int>(bindings.size());
+    bindings.emplace_back();
+  } else {
+    b = free_bindings.back();
+    free_bindings.pop_back();
+  }
+  bindings[b] = Binding{record, level, e, at, tag, block_extern};
+  (above < 0 ? chain_top(e, tag) : bindings[above].below) = b;
+  level_bindings[level].push_back(b);
+  if (level > top_bound_level) top_bound_level = level;
+}
+
+void unbind(int b) {
+  Binding &gone = bindings[b];
+  int above = -1, at = chain_top(gone.entry, gone.tag);
+  while (at != b) {
+    above = at;
+    at = bindings[at].below;
+  }
+  (above < 0 ? chain_top(gone.entry, gone.tag) : bindings[above].below) = gone.below;
+  gone.record = nullptr;
+  free_bindings.push_back(b);
+}
+
+// The innermost binding of a name at a level from `lowest` up to the
+// current one; -1 when there is none.
+int visible_binding(const char *name, bool tag, int lowest) {
+  int e = find_entry(name, djb2(name));
+  int b = e < 0 ? -1 : chain_top(e, tag);
+  while (b >= 0 && bindings[b].level > nesting_level) b = bindings[b].below;
+  return b >= 0 && bindings[b].level >= lowest ? b : -1;
+}
+
+// Leaving `level`: its records, and any above it, are no longer visible.
+void unbind_level(int level) {
+  if (level < 0) return;
+  for (int l = top_bound_level; l >= level; l--) {
+    for (int b : level_bindings[l]) unbind(b);
+    level_bindings[l].clear();
+  }
+  if (top_bound_level >= level) top_bound_level = level - 1;
+  if (top_bound_level >= 0) return;
+  // Nothing is bound: the next unit starts with an empty index.
+  name_entries.clear();
+  name_buckets.clear();
+  bindings.clear();
+  free_bindings.clear();
+}
+
 const char *pool_string(Level &level, const char *text, size_t length) {
   if (!text || length == 0 || text == empty_string) return empty_string;
   PoolString *s = static_cast<PoolString *>(alloc_or_die(sizeof(PoolString) + length + 1));
@@ -136,10 +264,7 @@ void free_decls(Level &level) {
   level.first_decl = level.last_decl = nullptr;
 }
 
-void clear_vla(VlaState &vla) {
-  release_block(vla.labels);
-  vla = VlaState{};
-}
+void clear_vla(VlaState &vla) { vla = VlaState{}; }
 
 void gen_var_hook(Var *list) {
   if (scope_hooks.gen_var && list) scope_hooks.gen_var(list);
@@ -194,19 +319,16 @@ Var *find_ext_var(const char *identifier) {
 }
 
 void declare_block_extern(Var *v) {
-  if (nesting_level > 0) current_level().block_externs.push_back(v);
+  if (nesting_level <= 0) return;
+  current_level().block_externs.push_back(v);
+  if (*v->identifier) bind_name(v->identifier, v, false, true);
 }
 
 Var *find_var(const char *identifier, int lowest_level) {
   if (!identifier || !*identifier) return nullptr;
   if (lowest_level < 0) lowest_level = 0;
-  for (int l = nesting_level; l >= lowest_level; l--) {
-    for (Var *v = levels[l].first_var; v; v = v->next)
-      if (strcmp(v->identifier, identifier) == 0) return v;
-    // A block-scope extern declaration hides outer locals of its name.
-    for (Var *v : levels[l].block_externs)
-      if (strcmp(v->identifier, identifier) == 0) return v;
-  }
+  int b = visible_binding(identifier, false, lowest_level);
+  if (b >= 0) return static_cast<Var *>(bindings[b].record);
   if (lowest_level != 0) return nullptr;
   Var *v = find_ext_var(identifier);
   return v && !(v->flags & VAR_OTHER_UNIT) ? v : nullptr;
@@ -215,6 +337,14 @@ Var *find_var(const char *identifier, int lowest_level) {
 bool is_typedef_name(const char *identifier) {
   Var *v = find_var(identifier, 0);
   return v && v->storage_class == TYPEDEF;
+}
+
+Var *find_level_var(const char *identifier, int level) {
+  if (!identifier || !*identifier) return nullptr;
+  int e = find_entry(identifier, djb2(identifier));
+  int b = e < 0 ? -1 : chain_top(e, false);
+  while (b >= 0 && bindings[b].level > level) b = bindings[b].below;
+  return b >= 0 && bindings[b].level == level ? static_cast<Var *>(bindings[b].record) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -267,6 +397,7 @@ void enter_local(Var *v, const char *identifier) {
     arg_offset = 0;
   }
   append(level.first_var, level.last_var, v);
+  if (*v->identifier) bind_name(v->identifier, v, false);
   if (current_tunit && !current_tunit->first_var && v->nesting == 0) current_tunit->first_var = v;
 }
 
@@ -283,6 +414,29 @@ void place_local(Var *v) {
   level.frame_top = v->offset + size;
   if (level.frame_top > max_frame_size) max_frame_size = level.frame_top;
 }
+
+}  // namespace
+
+void align_local(Var *v) {
+  if ((v->storage_class != AUTO && v->storage_class != REGISTER) || v->offset < 0) return;
+  if (v->align <= type_align(v->type)) return;
+  // Frames are only as aligned as the stack: more cannot be had by offsets.
+  int64_t frame_align = stack_align ? stack_align : max_align;
+  if (v->align > frame_align) {
+    char what[64];
+    snprintf(what, sizeof what, "an alignment of %lld for an automatic object",
+             static_cast<long long>(v->align));
+    report(MSG_NOT_SUPPORTED, what);
+    return;
+  }
+  Level &level = current_level();
+  v->offset = round_up(v->offset, v->align);
+  int64_t top = v->offset + type_size(v->type);
+  if (top > level.frame_top) level.frame_top = top;
+  if (top > max_frame_size) max_frame_size = top;
+}
+
+namespace {
 
 // An old-style float parameter arrives as double: convert it in place.
 void convert_promoted(Var *v) {
@@ -336,7 +490,8 @@ Var *add_var(const char *identifier, Type *type, int word, ConstList *clist) {
   Var *v = new_var(type, sc, clist);
   word = apply_parameter_bits(v, word);
   bool vla = is_vla(type);
-  if (vla && sc != AUTO && sc != REGISTER) report(315);
+  // A typedef fixes the size of its VLA type when it is declared.
+  if (vla && sc != AUTO && sc != REGISTER && sc != TYPEDEF) report(315);
   v->priority = sc == REGISTER ? 200 : 0;
   if (sc == EXTERN) enter_external(v, identifier);
   else enter_local(v, identifier);
@@ -443,20 +598,47 @@ void add_si(const char *tag, StructDecl *decl) {
   t->name = pool_string(level, tag, tag ? strlen(tag) : 0);
   t->decl = decl;
   append(level.first_tag, level.last_tag, t);
+  bind_name(t->name, t, true);
   decl->tag = t->name;
 }
 
 StructDecl *find_tag(const char *tag, int lowest_level) {
   if (lowest_level < 0) lowest_level = 0;
-  for (int l = nesting_level; l >= lowest_level; l--) {
-    for (StructTag *t = levels[l].first_tag; t; t = t->next) {
-      if (strcmp(t->name, tag) != 0) continue;
-      if (debug_flags & DEBUG_TRACE) printf("found tag <%s> at nesting %d->%p\n", tag, l, static_cast<void *>(t->decl));
-      return t->decl;
-    }
+  int b = visible_binding(tag, true, lowest_level);
+  if (b >= 0) {
+    StructTag *t = static_cast<StructTag *>(bindings[b].record);
+    if (debug_flags & DEBUG_TRACE)
+      printf("found tag <%s> at nesting %d->%p\n", tag, bindings[b].level, static_cast<void *>(t->decl));
+    return t->decl;
   }
   if (debug_flags & DEBUG_TRACE) printf("didn't find tag <%s>\n", tag);
   return nullptr;
+}
+
+namespace {
+
+// The current function's labels by goto name and by switch, so that neither
+// a goto nor a switch walks every label of the function.
+std::unordered_map<std::string, Label *> goto_labels;
+std::unordered_map<int, std::vector<Label *>> labels_of_switch;
+
+}  // namespace
+
+void add_label(Label *l) {
+  append(first_label, last_label, l);
+  if (l->switch_number) labels_of_switch[l->switch_number].push_back(l);
+  else goto_labels.emplace(l->name, l);  // the first of a name stays
+}
+
+Label *find_goto_label(const char *name) {
+  auto it = goto_labels.find(name);
+  return it == goto_labels.end() ? nullptr : it->second;
+}
+
+const std::vector<Label *> &switch_labels(int switch_number) {
+  static const std::vector<Label *> none;
+  auto it = labels_of_switch.find(switch_number);
+  return it == labels_of_switch.end() ? none : it->second;
 }
 
 void free_labels() {
@@ -466,6 +648,8 @@ void free_labels() {
     l = next;
   }
   first_label = last_label = nullptr;
+  goto_labels.clear();
+  labels_of_switch.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -572,6 +756,7 @@ void leave_block() {
   if (n > 0) splice_level(merged, level);
   if (n == 1) close_function();
   if (n == 0) close_unit();
+  unbind_level(n);
   nesting_level--;
   leaving_block = false;
 }
@@ -599,4 +784,5 @@ void reset_scopes() {
   }
   current_tunit = nullptr;
   label_counter = 0;
+  unbind_level(0);  // records entered before level 0 was opened
 }

@@ -31,13 +31,15 @@ constexpr Keyword vector_names[] = {
     {"long", VECTOR_LONG},   {"ulong", VECTOR_LONG | UNSIGNED},
     {"float", VECTOR_FLOAT},
 };
-// The names that start a declaration (besides typedef names). _Bool is one
-// of them, so that a block's "_Bool b;" is read as a declaration.
+// The names that start a declaration (besides typedef names). _Bool and
+// the C11 words are among them, so that a block's "_Bool b;" or
+// "_Static_assert(...);" is read as a declaration.
 const char *const declaration_words[] = {
     "auto", "char", "const", "double", "enum", "extern", "float", "int", "long",
     "register", "short", "signed", "static", "struct", "typedef", "union",
     "unsigned", "void", "volatile", "__reg", "__attr", "__vattr", "__mask",
-    "__readsmem", "__writesmem", "_Bool"};
+    "__readsmem", "__writesmem", "_Bool", "_Static_assert", "_Alignas", "_Noreturn",
+    "_Thread_local", "_Atomic"};
 
 int lookup(const Keyword *table, size_t n, const char *name) {
   for (size_t i = 0; i < n; i++)
@@ -240,11 +242,46 @@ void inline_word(Specifiers &, int is_inline) {
   if (is_inline) decl_attributes.is_inline = true;
 }
 void reg_word(Specifiers &, int) { reg_specifier(); }
+// _Alignas '(' ( type-name | constant-expression ) ')': the strictest one
+// given counts; 0 asks for nothing.
+void alignas_word(Specifiers &, int) {
+  if (!accept(TK_LPAREN)) report(151);
+  int64_t align = 0;
+  if (is_declaration_start(false)) {
+    DeclAttributes saved = decl_attributes;
+    Type *t = parse_type_name();
+    decl_attributes = saved;
+    align = type_align(t);
+    freetyp(t);
+  } else {
+    ExprNode *e = conditional_expression();
+    if (!type_expression(e, nullptr) || !integer_constant(e, align)) {
+      report(18);
+      align = 0;
+    } else if (align < 0 || (align & (align - 1))) {
+      report(MSG_BAD_ALIGNMENT, (long long)align);
+      align = 0;
+    }
+    free_expression(e);
+  }
+  expect(TK_RPAREN, 59);
+  if (align > decl_attributes.align) decl_attributes.align = align;
+}
+// _Thread_local and _Atomic: one message, and the declaration goes on as if
+// the word were not there (the _Atomic(type-name) form gives its type).
+void unsupported_word(Specifiers &s, int atomic) {
+  report(MSG_NOT_SUPPORTED, atomic ? "_Atomic" : "_Thread_local");
+  if (!atomic || tk() != TK_LPAREN || !is_declaration_start(true)) return;
+  advance();  // '('
+  give_type(s, parse_type_name());
+  expect(TK_RPAREN, 59);
+}
 void mask_word(Specifiers &, int) { mask_specifier(); }
 void attr_word(Specifiers &s, int) { append_attr(s.type_attr, string_argument()); }
 void vattr_word(Specifiers &, int) { decl_attributes.vattr += ";" + string_argument(); }
 
-enum class Gate { Any, C99, C11 };
+// The C11 words are reserved identifiers, so every mode takes them.
+enum class Gate { Any, C99 };
 
 struct SpecifierWord {
   const char *name;
@@ -278,7 +315,10 @@ const SpecifierWord specifier_words[] = {
     {"extern", storage_word, EXTERN, Gate::Any},
     {"typedef", storage_word, TYPEDEF, Gate::Any},
     {"inline", inline_word, 1, Gate::C99},
-    {"_Noreturn", inline_word, 0, Gate::C11},
+    {"_Noreturn", inline_word, 0, Gate::Any},
+    {"_Alignas", alignas_word, 0, Gate::Any},
+    {"_Thread_local", unsupported_word, 0, Gate::Any},
+    {"_Atomic", unsupported_word, 1, Gate::Any},
     {"__reg", reg_word, 0, Gate::Any},
     {"__mask", mask_word, 0, Gate::Any},
     {"__attr", attr_word, 0, Gate::Any},
@@ -288,7 +328,7 @@ const SpecifierWord specifier_words[] = {
 const SpecifierWord *specifier_word(const char *name) {
   for (const SpecifierWord &w : specifier_words) {
     if (strcmp(w.name, name)) continue;
-    if ((w.gate == Gate::C99 && !c99) || (w.gate == Gate::C11 && !c11)) return nullptr;
+    if (w.gate == Gate::C99 && !c99) return nullptr;
     return &w;
   }
   return nullptr;
@@ -322,7 +362,7 @@ Type *finish_specifiers(Specifiers &s) {
   DeclAttributes &a = decl_attributes;
   bool any = s.code || s.given || s.sign || s.quals || s.is_bool ||
              a.storage_class || a.reg || a.is_inline || a.attr_bits ||
-             !a.vattr.empty() || !s.type_attr.empty() || a.mask;
+             !a.vattr.empty() || !s.type_attr.empty() || a.mask || a.align;
   a.any_specifier = any;
   a.type_given = s.code || s.given || s.is_bool || s.sign;
   if (!any) return nullptr;

@@ -68,6 +68,12 @@ bool duplicate_member(const MemberList &l, const std::string &name) {
 bool bitfield(MemberList &l, StructMember &m, const std::string &name) {
   advance();  // ':'
   if ((m.type->flags & NQ) != INT) report(51);
+  // A field of a type that holds no bits (an aggregate, possibly the one
+  // being declared, a pointer, a function) goes on as an int field.
+  if (!is_integer_code(m.type->flags) && (m.type->flags & NQ) != ENUM) {
+    freetyp(m.type);
+    m.type = new_type(INT);
+  }
   ExprNode *e = conditional_expression();
   int64_t w = 0;
   bool ok = type_expression(e, nullptr) && integer_constant(e, w);
@@ -106,7 +112,7 @@ bool member_type_ok(MemberList &l, StructMember &m) {
     report(15, type_text());
     return false;
   }
-  if (is_vla(t)) {
+  if (is_variably_modified(t)) {
     report(352, type_text());
     return false;
   }
@@ -146,9 +152,11 @@ int64_t member_align(const Type *t) {
   return align;
 }
 
-// Alignment and the informational layout warnings of one member.
-void place_member(MemberList &l, StructMember &m, const std::string &name) {
+// Alignment (the type's, lowered by packing, raised by _Alignas) and the
+// informational layout warnings of one member.
+void place_member(MemberList &l, StructMember &m, const std::string &name, int64_t requested_align) {
   m.align = member_align(m.type);
+  if (requested_align > m.align) m.align = requested_align;
   int64_t size = type_size(m.type);
   bool flexible = (m.type->flags & NQ) == ARRAY && m.type->size == 0;
   if ((m.align == 0 || size == 0) && !flexible && !ecpp) report(316, name.c_str());
@@ -161,7 +169,7 @@ void place_member(MemberList &l, StructMember &m, const std::string &name) {
 }
 
 // One struct-declarator of a member declaration; false ends the list.
-bool member_declarator(MemberList &l, Type *base) {
+bool member_declarator(MemberList &l, Type *base, int64_t requested_align) {
   if (l.after_flexible) {
     report(231);
     l.failed = true;
@@ -186,7 +194,7 @@ bool member_declarator(MemberList &l, Type *base) {
       freetyp(m.type);
       return true;
     }
-    place_member(l, m, name);
+    place_member(l, m, name, requested_align);
   }
   if (l.members.size() == l.members.capacity()) l.members.reserve(l.members.size() + MEMBER_CHUNK);
   l.members.push_back(m);
@@ -194,10 +202,23 @@ bool member_declarator(MemberList &l, Type *base) {
 }
 
 // struct-declaration := specifier-qualifier-list struct-declarator
-//                       { ',' struct-declarator } ';'
+//                       { ',' struct-declarator } ';' | static-assert-declaration
 bool member_declaration(MemberList &l) {
+  // A stray ';' between members (often left by a macro) declares nothing.
+  bool stray = false;
+  while (accept(TK_SEMICOLON)) stray = true;
+  if (stray && tk() == TK_RBRACE) {
+    if (l.members.empty()) report(55);
+    return false;
+  }
+  if (static_assertion_follows()) {
+    static_assertion();
+    if (!accept(TK_SEMICOLON)) report(54);
+    return tk() != TK_RBRACE && !at_end();
+  }
   std::string saved_name = current_name;
   Type *base = declaration_specifiers();
+  int64_t requested_align = decl_attributes.align;
   current_name = saved_name;
   if (!base || tk() == TK_RBRACE) {
     freetyp(base);
@@ -206,7 +227,7 @@ bool member_declaration(MemberList &l) {
   }
   bool ok = true;
   for (;;) {
-    if (!member_declarator(l, base)) {
+    if (!member_declarator(l, base, requested_align)) {
       ok = false;
       break;
     }

@@ -48,8 +48,9 @@ void skip_declaration() {
 }
 
 void close_parameter_level() {
-  if (open_parameter_level >= 0 && nesting_level == open_parameter_level) leave_block();
+  if (open_parameter_level >= 0) close_parameter_list(open_parameter_level, open_parameter_decl);
   open_parameter_level = -1;
+  open_parameter_decl = nullptr;
 }
 
 // What the specifiers of one declaration decided.
@@ -134,6 +135,7 @@ void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a, bool expli
     set_vattr(v, a.vattr);
   }
   v->attr_bits = a.attr_bits;
+  if (a.align > v->align) v->align = a.align;
   bool replace = is_function(t) ? t->members != nullptr && t->members->count > 0
                                 : !((t->flags & NQ) == ARRAY && t->size == 0);
   if (replace) {
@@ -172,6 +174,8 @@ Var *new_declaration(const std::string &name, Type *&t, int sc, const DeclAttrib
   v->reg = a.reg;
   set_vattr(v, a.vattr);
   v->attr_bits = a.attr_bits;
+  v->align = a.align;
+  align_local(v);
   if (is_function(v->type) && sc != TYPEDEF) apply_attributes(v);
   if (!is_function(v->type) && (sc != EXTERN || (nesting_level == 0 && !explicit_extern))) {
     v->flags |= VAR_TENTATIVE;
@@ -233,7 +237,7 @@ void initialization(Var *v, bool found, bool explicit_extern) {
   ConstList *list = parse_initializer(v->type, automatic, &stats);
   free_clist(v->clist);
   v->clist = list;
-  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0) {
+  if ((v->type->flags & NQ) == ARRAY && v->type->size == 0 && !v->type->vla_dim) {
     v->type->size = clist_highest_index(list) + 1;
     if (automatic) grow_frame(v);
   }
@@ -329,9 +333,49 @@ bool init_declarator(DeclContext &d, Var *&last, Type *&last_type) {
 
 }  // namespace
 
+bool static_assertion_follows() {
+  return tk() == TK_NAME && !strcmp(tk_text(), "_Static_assert");
+}
+
+// static-assert-declaration := '_Static_assert' '(' constant-expression
+//                              [ ',' string-literal ] ')' ';'
+void static_assertion() {
+  advance();  // _Static_assert
+  if (!accept(TK_LPAREN)) report(151);
+  ExprNode *e = conditional_expression();
+  int64_t v = 1;
+  if (!type_expression(e, nullptr) || !integer_constant(e, v)) {
+    report(18);
+    v = 1;
+  }
+  free_expression(e);
+  std::string message;
+  if (accept(TK_COMMA)) {
+    LiteralScan lit;
+    if (tk() != TK_STRING) report(229);
+    while (tk() == TK_STRING) {
+      scan_literal(tk_text(), lit);
+      advance();
+    }
+    for (int msg : lit.messages) report(msg);
+    message.assign(lit.chars.begin(), lit.chars.end());
+  }
+  if (v == 0) report(MSG_STATIC_ASSERT, message.c_str());
+  expect(TK_RPAREN, 59);
+}
+
 // declaration := declaration-specifiers [ init-declarator { ',' init-declarator } ] ';'
 //              | declaration-specifiers declarator compound-statement
+//              | static-assert-declaration
 void var_declaration() {
+  if (static_assertion_follows()) {
+    static_assertion();
+    if (tk() == TK_SEMICOLON)
+      finish_declaration();
+    else
+      report(54);
+    return;
+  }
   between_declarations = false;
   DeclContext d;
   d.base = declaration_specifiers();
@@ -387,6 +431,7 @@ void external_declarations() {
     // A declaration that consumed nothing must not be retried forever.
     if (!at_end() && token_count == before && token.text == text_before) advance();
   }
+  drop_pending_dims(-1);
 }
 
 // The driver ends the run (or starts the next unit) when this returns.

@@ -53,14 +53,19 @@ void lower_identifier(ExprNode *n) {
   o.value.vmax = const_as_int(n->value, MAX_INT);
 }
 
-std::string literal_bytes(const ConstList *chars) {
-  std::string s;
-  for (const ConstList *c = chars; c; c = c->next) s += (char)(c->sub ? c->sub->value.vchar : 0);
+// The pool key of a literal: its characters, wide ones as four bytes each
+// after a mark, so that "a" and L"a" stay apart.
+std::string literal_bytes(const ConstList *chars, bool wide) {
+  std::string s = wide ? "L" : "";
+  for (const ConstList *c = chars; c; c = c->next) {
+    uint32_t v = c->sub ? (wide ? c->sub->value.vuint : c->sub->value.vuchar) : 0;
+    for (int k = wide ? 3 : 0; k >= 0; k--) s += (char)(v >> (8 * k));
+  }
   return s;
 }
 
 void lower_string(ExprNode *n) {
-  std::string bytes = literal_bytes(n->chars);
+  std::string bytes = literal_bytes(n->chars, n->type->next && (n->type->next->flags & NQ) != CHAR);
   Var *v = nullptr;
   if (merge_strings) {
     auto it = literal_pool.find(bytes);
@@ -266,7 +271,7 @@ void lower_incdec(ExprNode *n) {
     gen_assign(target, old, l->type);
   }
   if (is_pointer_type(l->type)) {
-    Operand c = int_constant(INT, type_size(l->type->next));
+    Operand c = element_size(l->type->next);
     gen_simple(inc ? ADDI2P : SUBIFP, INT, &target, &c, &target, POINTER);
   } else {
     int t = op_type(l->type);
@@ -482,13 +487,20 @@ void gen_binary(ExprNode *n, const Operand *left_done, const Operand *dest) {
   n->result_operand = z;
 }
 
+Operand element_size(const Type *t) {
+  if (!is_vla(t)) return int_constant(INT, type_size(t));
+  Operand o{};
+  o.flags = VAROBJ;
+  o.var = vla_size_code(t);
+  return o;
+}
+
 void pointer_difference(ExprNode *n, const Operand &a, const Operand &b) {
   Operand z = result_place(a, &b, INT);
   gen_simple(SUBPFP, INT, &a, &b, &z, POINTER);
-  int64_t size = type_size(n->left->type->next);
+  Operand c = element_size(n->left->type->next);
   n->result_operand = z;
-  if (size <= 1) return;
-  Operand c = int_constant(INT, size);
+  if ((c.flags & CONSTOBJ) && const_int_bits(&c.value, INT) <= 1) return;
   const char *name = (opt_bits & 2) ? nullptr : support_function(DIV, INT, 0);
   if (!name) {
     gen_simple(DIV, INT, &z, &c, &z);

@@ -15,10 +15,13 @@ struct Field {
   int offset, width;
 };
 
+// The BITFIELD node's type is the field's value type (promoted when the
+// field is unsigned and narrower than int); its member node keeps the
+// declared type, which is the container's.
 Field field_of(ExprNode *n) {
   Field f;
   f.container = n->left;
-  f.type = op_type(n->type);
+  f.type = (op_type(n->left->type) & ~VOLATILE) | (op_type(n->type) & VOLATILE);
   f.bits = (int)(char_bit * type_size(n->left->type));
   f.offset = n->bit_offset;
   f.width = n->bit_width;
@@ -60,6 +63,13 @@ Operand store_field(const Field &f, const Operand &c, const Operand &value) {
   gen_simple(AND, f.type, &c, &keep, &t3);
   gen_simple(OR, f.type, &t3, &t2, &c);
   unpin_temp(t1);
+  // The value stored, as the field reads it back: sign-extended when signed.
+  int spare = f.bits - f.width;
+  if (!(f.type & UNSIGNED) && spare > 0) {
+    Operand s = int_constant(INT, spare);
+    gen_simple(LSHIFT, f.type, &t1, &s, &t1, INT);
+    gen_simple(RSHIFT, f.type, &t1, &s, &t1, INT);
+  }
   return t1;
 }
 
@@ -101,7 +111,8 @@ Operand bitfield_compound(ExprNode *n) {
   Operand c = f.container->result_operand;
   pin_temp(c);
   Operand old = read_field(f, c);
-  Operand v = convert_value(old, f.type, op_type(op->type));
+  // gen_binary converts the left operand from its node's type itself.
+  Operand v = convert_value(old, f.type, op_type(op->left->type));
   reduce_constant_operation(op);
   gen_binary(op, &v, nullptr);
   Operand res = convert_value(op->result_operand, op_type(op->type), f.type);

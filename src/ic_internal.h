@@ -23,6 +23,9 @@ void reduce_constant_operation(ExprNode *n);
 const char *support_name(const ExprNode *n);
 void gen_binary(ExprNode *n, const Operand *left_done, const Operand *dest);
 void pointer_difference(ExprNode *n, const Operand &a, const Operand &b);
+// The size of an object of type `t` for pointer arithmetic: a constant, or
+// for a variable-length array a variable computed here.
+Operand element_size(const Type *t);
 // Releases a call tree built by gen_support_call (not its operand subtrees).
 void release_support_call(ExprNode *call);
 

@@ -38,13 +38,13 @@ bool halves_free(int reg) {
          reg_availability[p.second] == 0;
 }
 
-// The pair register whose half is `reg`, or 0.
-int pair_holding(int reg) {
+// Marks the halves of every pair register in use: such a half is taken.
+void mark_held_halves(bool *held) {
   for (int p = 65; p <= MAXR; p++) {
     RegPair h;
-    if (reg_pair(p, &h) && (h.first == reg || h.second == reg) && reg_state[p]) return p;
+    if (!reg_state[p] || !reg_pair(p, &h)) continue;
+    held[h.first] = held[h.second] = true;
   }
-  return 0;
 }
 
 void forget_save_slots(int level) {
@@ -65,9 +65,11 @@ bool ic_trace(long bit) { return debug_flags & bit; }
 int alloc_reg(int type, int) {
   if (suppress_ic) return 1;
   int best = 0;
+  bool held[MAXR + 1] = {};
+  mark_held_halves(held);
   for (int r = 1; r <= MAXR; r++) {
     if (reg_state[r] || reg_availability[r] || !reg_fits_type(r, type) || !halves_free(r)) continue;
-    if (pair_holding(r)) continue;
+    if (held[r]) continue;
     if (!best || reg_prio[r] > reg_prio[best]) best = r;
   }
   if (!best) {

@@ -160,6 +160,10 @@ void open_outputs() {
     if (const char *base = dump_base_name()) ic2_out = open_output(base, "ic2");
 }
 
+// With only a -cmd list to name the inputs (no input and no -o), the
+// outputs are named after its first file: an empty list writes nothing.
+bool outputs_deferred;
+
 void open_cmd_list() {
   if (!option_given(SLOT_CMD)) return;
   cmd_in = std::fopen(text_of(SLOT_CMD), "r");
@@ -191,9 +195,16 @@ void start_compiler() {
   apply_after_codegen();
   adjust_target_tables();
   asm_init();
-  open_outputs();
+  outputs_deferred = !input_name && option_given(SLOT_CMD) && !option_given(SLOT_OUTPUT);
+  if (!outputs_deferred) open_outputs();
   pp_init();
   open_cmd_list();
+}
+
+void open_outputs_for_list() {
+  if (!outputs_deferred) return;
+  outputs_deferred = false;
+  open_outputs();
 }
 
 int scan_command_line(int argc, char **argv, std::vector<char> &is_input) {

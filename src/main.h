@@ -35,6 +35,7 @@ struct InputPosition {
   const char *pp_file = nullptr;  // preprocessor's current file name
   long pp_line = 0;               // line given to the last pp_error/pp_warning
   const char *line_text = nullptr;  // current source line, echoed as ">%s"
+  const int *line_column = nullptr;  // where its last token starts, if known
   bool at_eof = false;            // input has ended: echo ">EOF"
   const char *parse_file = nullptr;  // parser's current file name
   long token_line = -1;           // line of the parser's current token
@@ -67,6 +68,13 @@ struct Message {
 
 // Numbers the user may name (-dontwarn, -warn, pragmas) are below this.
 constexpr int MSG_COUNT = 375;
+// The front end's messages beyond the nameable ones (C11 forms).
+enum : int {
+  MSG_STATIC_ASSERT = 393,  // static assertion failed: "%s"
+  MSG_NOT_SUPPORTED = 394,  // %s is not supported
+  MSG_GENERIC_NO_MATCH = 395,
+  MSG_BAD_ALIGNMENT = 396,
+};
 // Entries in the table: the numbered messages, then the preprocessor's
 // texts reported only by text, then one empty entry that ends it.
 extern Message messages[];
@@ -231,6 +239,9 @@ FILE *open_output(const char *name, const char *ext);
 void derive_settings(int inputs);  // the settings up to the input count check
 void start_compiler();  // code generator, target tables, outputs, preprocessor
 void compile_inputs(int argc, char **argv, const std::vector<char> &is_input);
+// Opens the outputs under the current input name when start_compiler left
+// them for the first name of the -cmd list.
+void open_outputs_for_list();
 bool detect_token_file(FILE *f);  // first byte 0: checks the magic, sets token_in
 bool open_main_output(const char *name, const char *ext);  // opens `out`
 void discard_main_output();  // removes the partial `out` of a failed run

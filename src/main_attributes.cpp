@@ -187,8 +187,7 @@ void add_fi_ref(VarRef *&list, int &count, Var *var, int flags) {
 
 Var *find_file_scope_var(const char *name) {
   if (nesting_level < 0) return find_ext_var(name);
-  for (Var *v = levels[0].first_var; v; v = v->next)
-    if (strcmp(v->identifier, name) == 0) return v;
+  if (Var *v = find_level_var(name, 0)) return v;
   Var *v = find_ext_var(name);
   return v && !(v->flags & VAR_OTHER_UNIT) ? v : nullptr;
 }

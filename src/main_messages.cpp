@@ -1,7 +1,8 @@
 // The message table: every diagnostic of the compiler by number, with its
 // printf format and class flags. Numbers 0-374 are the ones users and pragmas
 // may name; the entries after them carry preprocessor texts that are only
-// reported by text. The flags are changed at run time by -dontwarn/-warn, the
+// reported by text, then the errors of the C11 declaration and expression
+// forms, which the front end reports by number. The flags are changed at run time by -dontwarn/-warn, the
 // warning pragmas and C99 mode, so the table is not const.
 #include "main.h"
 
@@ -400,6 +401,12 @@ Message messages[] = {
     /* 390 */ {"multicharacter constant", 0x86},
     /* 391 */ {"division by 0", 0x85},
     /* 392 */ {"macro arguments nested too deeply (max 256)", 0x85},
+    // Errors of the C11 forms (no number below 375 says what they mean);
+    // they are required errors, so nobody needs to name them.
+    /* 393 */ {"static assertion failed: \"%s\"", 0x5},
+    /* 394 */ {"%s is not supported", 0x5},
+    /* 395 */ {"no association of _Generic matches the type %s", 0x5},
+    /* 396 */ {"requested alignment %lld is not a positive power of 2", 0x5},
     {"", 0},
 };
 

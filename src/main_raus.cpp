@@ -36,6 +36,7 @@ void raus() {
   if (!between_declarations) std::fputs("unexpected end of file\n", stderr);
   if (errors) std::fprintf(stderr, "%d error%s found!\n", errors, errors > 1 ? "s" : "");
   if (debug_info) cg_debug_end(out);
+  free_open_ic();  // a run that ends inside a function
   leave_open_blocks();
   if (!wpo) cg_end_file(out);
   if (out) asm_flush(out);

@@ -57,6 +57,15 @@ void echo_source_line() {
   const char *text = input_pos.line_text ? input_pos.line_text : "";
   size_t len = std::strlen(text);
   if (len && text[len - 1] == '\n') len--;
+  // A long line is shown as the 79 characters around the token.
+  constexpr size_t shown = 79;
+  if (len > shown) {
+    size_t column = input_pos.line_column && *input_pos.line_column > 0 ? *input_pos.line_column : 0;
+    size_t start = column > shown / 2 ? column - shown / 2 : 0;
+    if (start > len - shown) start = len - shown;
+    text += start;
+    len = shown;
+  }
   std::fprintf(stderr, ">%.*s\n", static_cast<int>(len), text);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "main.h"
@@ -37,7 +38,7 @@ bool echo_started = false;
 long echo_line = 0;
 
 // Names already written to the dependency line in this run.
-std::vector<std::string> written_dependencies;
+std::unordered_set<std::string> written_dependencies;  // each path is written once
 
 const char *display_text(const Token &t) {
   if (token_has_text(t.kind)) return t.text ? t.text : "";
@@ -169,8 +170,6 @@ bool is_keyword(const char *name) {
 
 void add_dependency(const char *path, bool quoted) {
   if (!deps_out || !*path || !(quoted || deps_for_libs)) return;
-  for (const std::string &w : written_dependencies)
-    if (w == path) return;
-  written_dependencies.emplace_back(path);
+  if (!written_dependencies.emplace(path).second) return;
   fprintf(deps_out, " %s", path);
 }

@@ -74,7 +74,10 @@ void start_preprocessor(FILE *f, int argc, char **argv) {
     if (argv[i][0] == '-' && (argv[i][1] == 'D' || argv[i][1] == 'I')) pp_apply_option(argv[i]);
   for (const char *const *m = cg_predefined_macros; **m; m++) define_option(*m);
   for (const char *m : predefined_macros) define_option(m);
-  if (c99) define_option("__STDC_VERSION__=199901L");
+  if (c11)
+    define_option("__STDC_VERSION__=201112L");
+  else if (c99)
+    define_option("__STDC_VERSION__=199901L");
   if (opt_speed) define_option("__OPTSPEED__");
   if (opt_size) define_option("__OPTSIZE__");
   misra_active = misra;
@@ -136,6 +139,7 @@ void compile_inputs(int argc, char **argv, const std::vector<char> &is_input) {
   }
   while (const char *name = next_listed_name()) {
     input_name = name;
+    open_outputs_for_list();
     compile_unit(argc, argv);
   }
 }

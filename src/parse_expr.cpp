@@ -112,16 +112,17 @@ ExprNode *character_constant() {
   int64_t v = char_constant_value(lit, unsigned_char);
   report_literal(lit);
   advance();
-  return int_constant_node(INT | CONST, v);
+  return int_constant_node(INT | CONST, v);  // wchar_t is int too
 }
 
 // The characters of a string literal as an initializer list: one element per
-// character, the terminating zero included.
-ConstList *string_chars(const std::vector<unsigned char> &chars) {
+// character (`type` CHAR, or INT for wchar_t), the terminating zero included.
+ConstList *string_chars(const std::vector<uint32_t> &chars, int type) {
   ConstList *first = nullptr, **tail = &first;
   for (size_t i = 0; i <= chars.size(); i++) {
     ConstList *leaf = new_clist();
-    set_const_int(leaf->value, CHAR, i < chars.size() ? chars[i] : 0);
+    uint32_t ch = i < chars.size() ? chars[i] : 0;
+    set_const_int(leaf->value, type, type == CHAR ? ch : (uint64_t)(int64_t)(int32_t)ch);
     ConstList *elem = new_clist();
     elem->index = (int64_t)i;
     elem->sub = leaf;
@@ -140,10 +141,12 @@ ExprNode *string_literal() {
     advance();
   }
   ExprNode *n = new_node(STRING);
-  Type *elem = new_type(CHAR | STRING_CONST | (unsigned_char ? UNSIGNED : 0));
+  // A wide literal is an array of wchar_t (int, as <stddef.h> says).
+  Type *elem = lit.wide ? new_type(INT | STRING_CONST)
+                        : new_type(CHAR | STRING_CONST | (unsigned_char ? UNSIGNED : 0));
   n->type = new_type(ARRAY, elem);
   n->type->size = (int64_t)lit.chars.size() + 1;
-  n->chars = string_chars(lit.chars);
+  n->chars = string_chars(lit.chars, lit.wide ? INT : CHAR);
   return n;
 }
 
@@ -173,14 +176,87 @@ bool is_size_operator(const char *name) {
          !strcmp(name, "__offsetof");
 }
 
+// The type a _Generic selection compares: the controlling expression's type
+// after lvalue conversion (arrays and functions become pointers, the
+// qualifiers of the value go; enumerations are int). Owned by the caller.
+Type *generic_control_type(const Type *t) {
+  int c = t->flags & NQ;
+  Type *r;
+  if (c == ARRAY)
+    r = new_type(POINTER, copy_type(t->next));
+  else if (c == FUNCTION)
+    r = new_type(POINTER, copy_type(t));
+  else
+    r = copy_type(t);
+  r->flags &= ~(CONST | VOLATILE | RESTRICT);
+  if ((r->flags & NQ) == ENUM) r->flags = (r->flags & ~NQ) | INT;
+  return r;
+}
+
+// _Bool is unsigned char plus a marker that the compatibility test does
+// not compare.
+bool same_generic_type(const Type *a, const Type *b) {
+  if (!compatible_types(a, b, 0x7ff)) return false;
+  for (; a && b; a = a->next, b = b->next)
+    if ((a->flags & BOOL_QUAL) != (b->flags & BOOL_QUAL)) return false;
+  return true;
+}
+
+// generic-selection := '_Generic' '(' assignment-expression ','
+//     generic-association { ',' generic-association } ')'
+// generic-association := ( type-name | 'default' ) ':' assignment-expression
+// The controlling expression is only typed, never evaluated; the selected
+// expression stands for the whole selection, the others are dropped.
+ExprNode *generic_selection() {
+  advance();  // _Generic
+  if (!accept(TK_LPAREN)) report(151);
+  ExprNode *control = assignment_expression();
+  CheckMode saved = check_mode;
+  check_mode.unevaluated = true;
+  bool ok = type_expression(control, nullptr);
+  check_mode = saved;
+  Type *want = ok ? generic_control_type(control->type) : nullptr;
+  free_expression(control);
+  ExprNode *chosen = nullptr, *fallback = nullptr;
+  while (accept(TK_COMMA)) {
+    bool is_default = tk() == TK_NAME && !strcmp(tk_text(), "default");
+    Type *t = nullptr;
+    if (is_default)
+      advance();
+    else
+      t = parse_type_name();
+    expect(TK_COLON, 70);
+    ExprNode *e = assignment_expression();
+    bool match = !is_default && want && !chosen && same_generic_type(want, t);
+    freetyp(t);
+    if (match)
+      chosen = e;
+    else if (is_default && !fallback)
+      fallback = e;
+    else
+      free_expression(e);
+  }
+  expect(TK_RPAREN, 59);
+  if (chosen) {
+    free_expression(fallback);
+  } else {
+    chosen = fallback;
+    if (!chosen && want) report(MSG_GENERIC_NO_MATCH, type_name(want->flags));
+  }
+  freetyp(want);
+  return chosen ? chosen : int_constant_node(INT, 0);
+}
+
 // primary-expression := number-constant | character-constant | string-literal
-//                       | '(' expression ')' | identifier
+//                       | '(' expression ')' | identifier | generic-selection
 ExprNode *primary_expression() {
   switch (tk()) {
     case TK_NUMBER: return number_constant();
     case TK_CHAR: return character_constant();
     case TK_STRING: return string_literal();
-    case TK_NAME: return identifier();
+    case TK_NAME:
+      if (!strcmp(tk_text(), "_Generic")) return generic_selection();
+      return identifier();
     case TK_LPAREN: {
       advance();
       ExprNode *n = expression();
@@ -231,10 +307,9 @@ int max_depth(ExprNode *n, ArgNode *args) {
   return d;
 }
 
-// postfix-expression := primary-expression { '[' expression ']'
-//     | '(' argument-list ')' | '.' identifier | '->' identifier | '++' | '--' }
-ExprNode *postfix_expression() {
-  ExprNode *n = primary_expression();
+// postfix-suffixes := { '[' expression ']' | '(' argument-list ')'
+//     | '.' identifier | '->' identifier | '++' | '--' }
+ExprNode *postfix_suffixes(ExprNode *n) {
   for (;;) {
     switch (tk()) {
       case TK_LBRACKET: {
@@ -275,6 +350,9 @@ ExprNode *postfix_expression() {
   }
 }
 
+// postfix-expression := primary-expression postfix-suffixes
+ExprNode *postfix_expression() { return postfix_suffixes(primary_expression()); }
+
 enum class SizeOp { Sizeof, Typeof, Alignof, Offsetof };
 
 SizeOp size_op(const char *name) {
@@ -313,10 +391,23 @@ int64_t offsetof_member(const Type *t) {
   return member_offset(t->members, member.c_str());
 }
 
+ExprNode *size_of_expression(SizeOp op, ExprNode *operand = nullptr);
+ExprNode *compound_literal(Type *t);
+
 // size-operand := '(' type-name ')'   (the offsetof form adds its member)
+//               | compound-literal
 ExprNode *size_of_type(SizeOp op) {
   advance();  // '('
   Type *t = parse_type_name();
+  // The ')' closes the type name except in the offsetof form, which has its
+  // member first; a '{' after it makes the operand a compound literal.
+  bool is_offsetof = op == SizeOp::Offsetof;
+  if (!is_offsetof) {
+    expect(TK_RPAREN, 59);
+    if (c99 && tk() == TK_LBRACE) return size_of_expression(op, postfix_suffixes(compound_literal(t)));
+  }
+  // The size of a variable-length array type is computed at run time.
+  ExprNode *run_time = op == SizeOp::Sizeof && is_vla(t) ? vla_size_tree(t) : nullptr;
   int64_t v = 0;
   if (!is_complete_type(t) && op != SizeOp::Typeof) {
     report(176);
@@ -327,14 +418,29 @@ ExprNode *size_of_type(SizeOp op) {
     v = type_property(op, t);
   }
   freetyp(t);
-  expect(TK_RPAREN, 59);
-  return size_result(op, v);
+  if (is_offsetof) expect(TK_RPAREN, 59);
+  return run_time ? run_time : size_result(op, v);
 }
 
-// size-operand := unary-expression   (typed, never evaluated)
-ExprNode *size_of_expression(SizeOp op) {
+// sizeof of an expression of variable-length-array type: the size is
+// computed at run time, and the operand is evaluated for its side effects.
+ExprNode *run_time_size(ExprNode *operand) {
+  ExprNode *size = vla_size_tree(operand->type);
+  if (!operand->sidefx) {
+    free_expression(operand);
+    return size;
+  }
+  ExprNode *evaluated = new_node(LOWERED, operand);  // checked already
+  evaluated->type = new_type(VOID);
+  evaluated->sidefx = 1;
+  return new_node(COMMA, evaluated, size);
+}
+
+// size-operand := unary-expression   (typed, never evaluated; `operand`
+// when the caller has parsed it already)
+ExprNode *size_of_expression(SizeOp op, ExprNode *operand) {
   if (op == SizeOp::Offsetof) report(0);  // fatal: "declaration expected"
-  ExprNode *operand = unary_expression();
+  if (!operand) operand = unary_expression();
   CheckMode saved = check_mode;
   check_mode.unevaluated = true;
   bool ok = type_expression(operand, nullptr);
@@ -348,6 +454,8 @@ ExprNode *size_of_expression(SizeOp op) {
   } else if (op == SizeOp::Sizeof && !is_complete_type(operand->type)) {
     report(176);
     v = 0;
+  } else if (op == SizeOp::Sizeof && is_vla(operand->type)) {
+    return run_time_size(operand);
   } else {
     v = type_property(op, operand->type);
   }
@@ -404,6 +512,14 @@ ExprNode *compound_literal(Type *t) {
   if ((t->flags & NQ) == ARRAY && t->size == 0) t->size = clist_highest_index(n->chars) + 1;
   n->type = t;
   set_const_int(n->value, INT, stats.non_constant == 0);
+  // Outside functions the literal is an anonymous static object from the
+  // start, so its address is an address constant of static initializers.
+  if (nesting_level == 0) {
+    Var *v = add_var(empty_string, copy_type(t), STATIC, n->chars);
+    n->chars = nullptr;
+    v->flags |= VAR_DEFINED;
+    n->var = v;
+  }
   return n;
 }
 
@@ -415,7 +531,8 @@ ExprNode *cast_expression() {
   advance();
   Type *t = parse_type_name();
   expect(TK_RPAREN, 59);
-  if (c99 && tk() == TK_LBRACE) return compound_literal(t);
+  // A compound literal is a postfix expression: (T){...}.m, (T[]){...}[i].
+  if (c99 && tk() == TK_LBRACE) return postfix_suffixes(compound_literal(t));
   ExprNode *n = new_node(CAST, cast_expression());
   n->type = t;
   return n;

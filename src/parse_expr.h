@@ -32,7 +32,7 @@ struct ExprNode {
   ArgNode *args = nullptr;  // CALL only
   char *identifier = nullptr;  // IDENTIFIER, MEMBER (pooled)
   ConstList *chars = nullptr;  // STRING characters; COMPOUND_LITERAL initializer
-  Var *var = nullptr;          // IDENTIFIER, set by the checker
+  Var *var = nullptr;          // IDENTIFIER, set by the checker; COMPOUND_LITERAL: its object
   ConstValue value{};          // CONSTANT; COMPOUND_LITERAL: constant indicator
   Operand result_operand{};
   int bit_width = 0;   // BITFIELD
@@ -40,8 +40,9 @@ struct ExprNode {
   int depth = 1;       // height of the subtree, for the nesting limit
 };
 
-// The kind with the marked-identifier bit removed.
-inline int node_kind(const ExprNode *n) { return n->kind & 0xff; }
+// The kind with the marked-identifier bit removed; 0 for a missing node
+// (an operand left out after a syntax error).
+inline int node_kind(const ExprNode *n) { return n ? n->kind & 0xff : 0; }
 
 // expression := assignment-expression { ',' assignment-expression }
 ExprNode *expression();

@@ -236,9 +236,9 @@ int simple_escape(int ch) {
   return -1;
 }
 
-// Decodes one escape sequence after the backslash at s[i]; returns the index
-// after it.
-size_t decode_escape(const std::string &s, size_t i, LiteralScan &out) {
+// Decodes one escape sequence after the backslash at s[i] into a character
+// of `mask` (0xff, or 0xffffffff in a wide literal); returns the index after it.
+size_t decode_escape(const std::string &s, size_t i, uint32_t mask, LiteralScan &out) {
   i++;
   int ch = i < s.size() ? (unsigned char)s[i] : 0;
   if (int v = simple_escape(ch); v >= 0) {
@@ -246,10 +246,10 @@ size_t decode_escape(const std::string &s, size_t i, LiteralScan &out) {
     return i + 1;
   }
   if (ch >= '0' && ch <= '7') {
-    int v = 0;
+    uint32_t v = 0;
     for (int n = 0; n < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; n++, i++)
       v = v * 8 + (s[i] - '0');
-    out.chars.push_back(v & 0xff);
+    out.chars.push_back(v & mask);
     return i;
   }
   if (ch == 'x') {
@@ -257,11 +257,11 @@ size_t decode_escape(const std::string &s, size_t i, LiteralScan &out) {
     bool over = false;
     for (i++; i < s.size() && digit_value((unsigned char)s[i]) < 16; i++) {
       v = v * 16 + digit_value((unsigned char)s[i]);
-      if (v > 0xff) over = true;
-      v &= 0xfff;  // keeps the low bits without ever overflowing
+      if (v > mask) over = true;
+      v &= 0xfffffffffULL;  // keeps the low bits without ever overflowing
     }
     if (over) out.messages.push_back(MSG_HEX_OVERFLOW);
-    out.chars.push_back(v & 0xff);
+    out.chars.push_back((uint32_t)v & mask);
     return i;
   }
   out.messages.push_back(MSG_BAD_ESCAPE);
@@ -273,15 +273,20 @@ size_t decode_escape(const std::string &s, size_t i, LiteralScan &out) {
 
 void scan_literal(const std::string &text, LiteralScan &out) {
   size_t i = 0;
-  if (i < text.size() && text[i] == 'L') i++;
+  bool wide = i < text.size() && text[i] == 'L';
+  if (wide) {
+    i++;
+    out.wide = true;
+  }
   if (i >= text.size()) {
     out.messages.push_back(MSG_QUOTE_EXPECTED);
     return;
   }
+  uint32_t mask = wide ? 0xffffffffu : 0xffu;
   char quote = text[i++];
   while (i < text.size() && text[i] != quote) {
     if (text[i] == '\\')
-      i = decode_escape(text, i, out);
+      i = decode_escape(text, i, mask, out);
     else
       out.chars.push_back((unsigned char)text[i++]);
   }
@@ -291,6 +296,7 @@ void scan_literal(const std::string &text, LiteralScan &out) {
 int64_t char_constant_value(LiteralScan &lit, bool unsigned_char) {
   int64_t v = 0;
   if (lit.chars.size() > 1) lit.messages.push_back(MSG_MULTI_CHAR);
+  if (lit.wide) return lit.chars.empty() ? 0 : (int64_t)(int32_t)lit.chars.back();
   for (unsigned char ch : lit.chars) {
     int64_t c = unsigned_char ? ch : (int64_t)(signed char)ch;
     v = (int64_t)((uint64_t)v << 8) + c;

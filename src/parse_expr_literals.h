@@ -39,10 +39,12 @@ NumberScan scan_number(const std::string &text, const NumberDialect &d);
 
 // Decoded characters of a string or character literal token (quotes and a
 // leading L included in `text`). Adjacent string tokens are decoded one after
-// the other into the same result.
+// the other into the same result. A narrow piece gives bytes, a wide (L)
+// piece wchar_t values of 32 bits; once a piece is wide the whole literal is.
 struct LiteralScan {
-  std::vector<unsigned char> chars;
+  std::vector<uint32_t> chars;
   std::vector<int> messages;
+  bool wide = false;
 };
 
 void scan_literal(const std::string &text, LiteralScan &out);
@@ -51,4 +53,5 @@ void scan_literal(const std::string &text, LiteralScan &out);
 // further character shifts the value left by one char (8 bits); characters
 // are sign-extended unless plain char is unsigned. Message 72 is appended when
 // there is more than one character.
+// A wide constant (L'x') is the wchar_t (int) value of its last character.
 int64_t char_constant_value(LiteralScan &lit, bool unsigned_char);

@@ -72,6 +72,7 @@ bool constant_value(const ExprNode *e, bool &nonzero) {
 // Lowers a condition: control goes to t when true, f when false. A value
 // left by the condition is tested: `branch_if_false` picks BEQ f (else BNE t).
 void lower_condition(ExprNode *e, int t, int f, bool branch_if_false) {
+  if (!e) return;
   gen_ic(e, t, f);
   if (!e->result_operand.flags) return;
   if (branch_if_false)
@@ -134,18 +135,17 @@ Label *new_label_record(const char *name, int switch_number) {
   l->name = add_string(name);
   l->number = new_label();
   l->switch_number = switch_number;
-  if (last_label)
-    last_label->next = l;
-  else
-    first_label = l;
-  last_label = l;
+  add_label(l);
   return l;
 }
 
-Label *find_goto_label(const char *name) {
-  for (Label *l = first_label; l; l = l->next)
-    if (l->switch_number == 0 && !strcmp(l->name, name)) return l;
-  return nullptr;
+// A label can be reached by a jump even inside a branch that its constant
+// condition never enters: the code from it on is generated again.
+void label_reached(int number, bool goto_label = false) {
+  stmt.labels_defined++;
+  if (goto_label) stmt.goto_labels_defined++;
+  suppress_ic = false;
+  gen_label(number);
 }
 
 // The statement after a label, unless the block ends.
@@ -161,7 +161,7 @@ void goto_label_definition(const char *name) {
   } else {
     if (!l) l = new_label_record(name, 0);
     l->flags |= 1;
-    gen_label(l->number);
+    label_reached(l->number, true);
   }
   labelled_statement();
 }
@@ -175,7 +175,7 @@ void default_statement() {
   }
   Label *l = new_label_record("default", stmt.current_switch);
   l->flags = 1 | 4;
-  gen_label(l->number);
+  label_reached(l->number);
   labelled_statement();
 }
 
@@ -197,7 +197,7 @@ void case_statement() {
     Label *l = new_label_record("", stmt.current_switch);
     l->flags = 1;
     l->case_value = convert_const(e->value, e->type->flags & NU, stmt.switch_type);
-    gen_label(l->number);
+    label_reached(l->number);
   }
   if (e) free_expression(e);
   labelled_statement();
@@ -252,11 +252,8 @@ bool address_of_auto(const ExprNode *e) {
 
 // A function designator (or an array) returned decays to its address.
 ExprNode *decayed(ExprNode *e) {
-  int c = e->type ? e->type->flags & NQ : 0;
-  if (c != FUNCTION && c != ARRAY) return e;
-  ExprNode *addr = new_node(c == ARRAY ? ADDRESS_ARRAY : ADDRESS, e);
-  addr->type = new_type(POINTER, copy_type(c == ARRAY ? e->type->next : e->type));
-  return addr;
+  if (e->type) decay_value(e);
+  return e;
 }
 
 void return_value(ExprNode *e) {
@@ -308,12 +305,17 @@ void return_statement() {
 void parenthesized_open() { expect(TK_LPAREN, 151); }
 void parenthesized_close() { expect(TK_RPAREN, 59); }
 
-// A branch parsed with IC generation suppressed (or as it was).
-void statement_suppressed(bool suppress) {
+// A branch parsed with IC generation suppressed (or as it was) up to a label
+// inside it; true when it held a label.
+bool statement_suppressed(bool suppress) {
   bool was = suppress_ic;
+  int labels = stmt.labels_defined;
   if (suppress) suppress_ic = true;
   statement();
-  suppress_ic = was;
+  bool reached = stmt.labels_defined != labels;
+  // Code after a label falls through to what follows the branch.
+  suppress_ic = was && !reached;
+  return reached;
 }
 
 void if_statement() {
@@ -368,8 +370,7 @@ void gen_dispatch(const Operand &value, int type, int exit_label) {
   const Label *deflt = nullptr;
   int defaults = 0;
   bool u = type & UNSIGNED;
-  for (const Label *l = first_label; l; l = l->next) {
-    if (l->switch_number != stmt.current_switch) continue;
+  for (const Label *l : switch_labels(stmt.current_switch)) {
     if (l->flags & 4) {
       deflt = l;
       defaults++;
@@ -415,6 +416,7 @@ Operand switch_value(ExprNode *e, int &type) {
 
 void switch_statement() {
   bool was_suppressed = suppress_ic;
+  int goto_labels = stmt.goto_labels_defined;
   suppress_ic = false;
   parenthesized_open();
   ExprNode *e = tk() == TK_RPAREN ? nullptr : checked_expression();
@@ -435,12 +437,11 @@ void switch_statement() {
   stmt.break_label = exit_label;
   stmt.current_switch = ++stmt.switch_count;
   stmt.switch_type = type;
-  IC *before_first = first_ic, *before_last = last_ic;
+  park_ic_list(first_ic, last_ic);
   first_ic = last_ic = nullptr;
   statement();
   IC *body_first = first_ic, *body_last = last_ic;
-  first_ic = before_first;
-  last_ic = before_last;
+  unpark_ic_list(first_ic, last_ic);
   if (e) gen_dispatch(value, type, exit_label);
   if (body_first) {
     body_first->prev = last_ic;
@@ -455,7 +456,8 @@ void switch_statement() {
   stmt.current_switch = saved_switch;
   stmt.switch_type = saved_type;
   if (e) free_expression(e);
-  suppress_ic = was_suppressed;
+  // A switch in unreachable code is reached through a goto label inside.
+  suppress_ic = was_suppressed && stmt.goto_labels_defined == goto_labels;
 }
 
 // --- Loops ---------------------------------------------------------------------
@@ -504,24 +506,28 @@ void while_statement() {
   ExprNode *e = condition(141, 140);
   int h = new_label(), c = new_label(), x = new_label();
   bool nonzero = true;
-  bool constant = constant_value(e, nonzero);
+  // A missing condition (reported) loops like a true one.
+  bool constant = !e || constant_value(e, nonzero);
+  bool sidefx = e && e->sidefx;
   SavedTargets targets = save_targets();
   stmt.break_label = x;
-  stmt.continue_label = constant && !(e && e->sidefx) ? h : c;
   bool eliminated = constant && !nonzero;
+  stmt.continue_label = constant && !sidefx ? (nonzero ? h : x) : c;
   enter_loop(e, constant, eliminated, c, x);
   gen_label(h, LOOPMARK);
   enter_loop_body();
   parenthesized_close();
-  statement_suppressed(eliminated);
+  bool reached = statement_suppressed(eliminated);
   {
     PositionOverride at_head(head);
-    if (!constant || (e && e->sidefx)) gen_label(c);
+    if (!constant || sidefx) gen_label(c);
     if (!constant)
       lower_condition(e, h, x, false);
     else if (nonzero) {
       lower_side_effects(e);
       gen_branch(BRA, h);
+    } else if (reached) {
+      lower_side_effects(e);
     }
     gen_label(x);
   }
@@ -605,11 +611,11 @@ void for_statement() {
   enter_loop(cond, constant, eliminated, t, x);
   if (!eliminated) gen_label(h, LOOPMARK);
   enter_loop_body();
-  statement_suppressed(eliminated);
+  bool reached = statement_suppressed(eliminated);
   {
     PositionOverride at_head(head);
     bool was = suppress_ic;
-    if (eliminated) suppress_ic = true;
+    if (eliminated && !reached) suppress_ic = true;
     gen_label(n);
     lower_for_effect(inc);
     if (!constant) {
@@ -621,6 +627,8 @@ void for_statement() {
         lower_side_effects(cond);
       }
       gen_branch(BRA, h);
+    } else if (reached) {
+      lower_side_effects(cond);
     }
     suppress_ic = was;
     gen_label(x);

@@ -5,6 +5,8 @@
 
 #include "tarn.h"
 
+struct ExprNode;
+
 struct DeclAttributes;
 
 // State of the function being compiled, reset at every definition.
@@ -17,6 +19,8 @@ struct StatementState {
   const Type *return_type = nullptr;        // none for void
   Var *hidden_result = nullptr;             // pointer parameter for results in memory
   int return_label = 0;
+  int labels_defined = 0;                   // goto, case and default labels so far
+  int goto_labels_defined = 0;              // goto labels so far
 };
 extern StatementState stmt;
 
@@ -33,6 +37,23 @@ void stmt_start_function(const Type *return_type, Var *hidden_result, int return
 // The body of a function definition: called with the parameter level open
 // and the current token after the declarator (and old-style declarations).
 void function_body(Var *fn, const DeclAttributes &attrs, bool old_style);
+
+// --- Variable-length arrays (statements_vla.cpp) -------------------------------
+// The run-time dimension `e` (checked, of integer type) of an array
+// declared in a block: a new variable of unsigned int assigned it here.
+Var *vla_dimension(ExprNode *e);
+// Per-function reset; installs the scope hooks that allocate a VLA when it
+// is declared and release it when its block is left.
+void vla_start_function();
+// With the parameters entered: the dimensions of their types, evaluated on
+// entry (the pending ones of this level; all pending ones are released).
+void vla_parameter_dimensions();
+// End of the body, before the return label: releases the VLAs of the
+// function's own level (returns from inside get their own release).
+void vla_end_of_body();
+// After the return label: the jumps out of VLA scopes release what they
+// leave, a jump into one is message 351; marks the function FI_USES_VLA.
+void vla_end_function(Var *fn);
 
 // The optimizer driver: runs on the current IC list of `fn` with `flags`
 // (the optimizer bit mask) and leaves the list final for the code generator.

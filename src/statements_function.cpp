@@ -69,6 +69,8 @@ void create_parameters(Type *fn, bool old_style, ArgRegState &state) {
     v->flags |= VAR_DEFINED;
     v->reg = m.reg < 0 ? -m.reg : m.reg;
   }
+  vla_parameter_dimensions();
+  strip_vla_dims(d);  // the variables keep them; the function type outlives them
   if (old_style && d) fn->members = nullptr;
 }
 
@@ -96,6 +98,7 @@ void reset_function_state(Var *fn, Var *hidden) {
   suppress_ic = false;
   ic_start_function();
   ic_install_hooks();
+  vla_start_function();
   ic_forget_literals();
   const Type *rt = fn->type->next;
   stmt_start_function(is_void(rt) ? nullptr : rt, hidden, 0);
@@ -109,6 +112,7 @@ void end_of_body(Var *fn) {
   const char *name = fn->identifier;
   bool is_main = !strcmp(name, "main");
   if (stmt.return_type && !stmt.has_return) report(is_main ? 174 : 173, name);
+  vla_end_of_body();
   if (c99 && is_main && returns_scalar(stmt.return_type)) {
     IC *ic = new_ic();
     ic->code = SETRETURN;
@@ -161,6 +165,7 @@ void function_body(Var *fn, const DeclAttributes &attrs, bool old_style) {
   const Var *outer_target = target_function;
   target_function = fn;
   open_parameter_level = -1;  // the body's declarations must not close it
+  open_parameter_decl = nullptr;
   ArgRegState state;
   reset_function_state(fn, nullptr);
   stmt.hidden_result = hidden_result_parameter(fn->type, state);
@@ -177,6 +182,7 @@ void function_body(Var *fn, const DeclAttributes &attrs, bool old_style) {
     report(157);
   check_mode.extern_inline = saved_check;
   end_of_body(fn);
+  vla_end_function(fn);
   check_labels();
   hand_off(fn);
   target_function = outer_target;

@@ -3,6 +3,7 @@
 // reach the file: a line is written only when its buffer is needed again,
 // or at asm_flush. A line too long for a buffer bypasses the window and is
 // written straight through, so no text is ever cut or overruns a buffer.
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -71,11 +72,48 @@ void put_char(FILE *f, char c) {
   if (c == '\n') close_line(f);
 }
 
-void put_text(FILE *f, const char *text) {
-  for (; *text; text++) put_char(f, *text);
+// The text in runs up to each newline, copied whole where it fits the line.
+void put_text(FILE *f, const char *text, size_t length) {
+  const char *end = text + length;
+  while (text < end) {
+    const char *nl = static_cast<const char *>(memchr(text, '\n', end - text));
+    size_t run = (nl ? nl + 1 : end) - text;
+    AsmWindow &w = asm_window;
+    if (direct_line || run > static_cast<size_t>(ASM_LINE_SIZE - 1 - w.pos)) {
+      for (size_t i = 0; i < run; i++) put_char(f, text[i]);  // the rare long line
+    } else {
+      memcpy(w.lines[w.current] + w.pos, text, run);
+      w.pos += static_cast<int>(run);
+      if (nl) close_line(f);
+    }
+    text += run;
+  }
 }
 
+void put_text(FILE *f, const char *text) { put_text(f, text, strlen(text)); }
+
 bool emitting(FILE *f) { return f && !asm_disabled; }
+
+// Where asm_format writes: at most size - 1 characters, counting them all.
+struct Sink {
+  char *buf;
+  size_t size, n = 0;
+  void put(char c) {
+    if (n + 1 < size) buf[n] = c;
+    n++;
+  }
+};
+
+void put_number(Sink &out, unsigned long long v, bool negative, unsigned base) {
+  char digits[24];
+  int k = 0;
+  do {
+    digits[k++] = "0123456789abcdef"[v % base];
+    v /= base;
+  } while (v);
+  if (negative) out.put('-');
+  while (k) out.put(digits[--k]);
+}
 
 }  // namespace
 
@@ -85,12 +123,53 @@ void asm_init() {
   direct_line = false;
 }
 
+int asm_format(char *buf, size_t size, const char *format, va_list ap) {
+  va_list again;
+  va_copy(again, ap);  // for vsnprintf, should a conversion be beyond this loop
+  Sink out{buf, size};
+  for (const char *p = format; *p; p++) {
+    if (*p != '%') {
+      out.put(*p);
+      continue;
+    }
+    const char *spec = ++p;
+    int longs = 0;
+    while (*p == 'l' && longs < 2) p++, longs++;
+    if (*p == '%' && p == spec) {
+      out.put('%');
+    } else if ((*p == 's' || *p == 'c') && p == spec) {
+      if (*p == 'c') {
+        out.put(static_cast<char>(va_arg(ap, int)));
+      } else {
+        const char *t = va_arg(ap, const char *);
+        for (t = t ? t : "(null)"; *t; t++) out.put(*t);
+      }
+    } else if (*p == 'd') {
+      long long v = longs == 0 ? va_arg(ap, int) : longs == 1 ? va_arg(ap, long) : va_arg(ap, long long);
+      unsigned long long mag = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      put_number(out, mag, v < 0, 10);
+    } else if (*p == 'u' || *p == 'x') {
+      unsigned long long v = longs == 0   ? va_arg(ap, unsigned)
+                             : longs == 1 ? va_arg(ap, unsigned long)
+                                          : va_arg(ap, unsigned long long);
+      put_number(out, v, false, *p == 'x' ? 16 : 10);
+    } else {
+      int n = vsnprintf(buf, size, format, again);  // flags, widths, other conversions
+      va_end(again);
+      return n;
+    }
+  }
+  va_end(again);
+  if (size) buf[std::min(out.n, size - 1)] = '\0';
+  return static_cast<int>(out.n);
+}
+
 void asm_emit(FILE *f, const char *format, ...) {
   if (!emitting(f)) return;
   char piece[ASM_LINE_SIZE];
   va_list ap;
   va_start(ap, format);
-  int n = vsnprintf(piece, sizeof piece, format, ap);
+  int n = asm_format(piece, sizeof piece, format, ap);
   va_end(ap);
   if (n < 0) return;
   if (static_cast<size_t>(n) < sizeof piece) {
@@ -102,6 +181,10 @@ void asm_emit(FILE *f, const char *format, ...) {
   vsnprintf(big.data(), big.size(), format, ap);
   va_end(ap);
   put_text(f, big.c_str());
+}
+
+void asm_emit_text(FILE *f, const char *text, size_t length) {
+  if (emitting(f)) put_text(f, text, length);
 }
 
 void asm_emit_char(FILE *f, int c) {

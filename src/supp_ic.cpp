@@ -6,6 +6,7 @@
 // temporary registers the IC read. print_ic writes the one text form used
 // by traces and the -ic1/-ic2 dumps.
 #include <cstring>
+#include <vector>
 
 #include "machines/jrisc/machine.h"
 #include "supp_internal.h"
@@ -17,6 +18,7 @@ bool suppress_ic;
 int label_counter;
 void (*free_reg_hook)(int reg);
 bool vla_fixup_active;
+long vla_label_count;
 
 const char *const ename[BITFIELD + 1] = {
     /* 0 */ "strange",
@@ -205,6 +207,29 @@ void free_IC(IC *first) {
   }
 }
 
+namespace {
+struct ParkedList {
+  IC *first, *last;
+};
+std::vector<ParkedList> parked_lists;
+}  // namespace
+
+void park_ic_list(IC *first, IC *last) { parked_lists.push_back({first, last}); }
+
+void unpark_ic_list(IC *&first, IC *&last) {
+  if (parked_lists.empty()) ierror("supp");
+  first = parked_lists.back().first;
+  last = parked_lists.back().last;
+  parked_lists.pop_back();
+}
+
+void free_open_ic() {
+  free_IC(first_ic);
+  first_ic = last_ic = nullptr;
+  for (const ParkedList &p : parked_lists) free_IC(p.first);
+  parked_lists.clear();
+}
+
 void register_vla_fix(IC *branch, IC *first, IC *last) {
   VlaFix *fix = static_cast<VlaFix *>(alloc_or_die(sizeof(VlaFix)));
   *fix = VlaFix{branch, first, last, vla_fixes};
@@ -282,15 +307,11 @@ void mark_usage(const IC *ic) {
   ic->z.var->priority += usage_weight;
 }
 
-// Step 3: labels of a block that owns variable-length arrays.
+// Step 3: every label is a possible jump target; the VLA declarations of a
+// block read the count to decide whether they need a saved stack pointer of
+// their own.
 void record_vla_label(const IC *ic) {
-  VlaState &vla = levels[nesting_level].vla;
-  if (ic->code != LABEL || !vla.saved_sp) return;
-  if (vla.label_count == vla.label_capacity) {
-    vla.label_capacity = vla.label_capacity ? 2 * vla.label_capacity : 8;
-    vla.labels = static_cast<int *>(realloc_or_die(vla.labels, vla.label_capacity * sizeof(int)));
-  }
-  vla.labels[vla.label_count++] = ic->optype;
+  if (ic->code == LABEL) vla_label_count++;
 }
 
 bool pointer_to_volatile(const Var *v) {

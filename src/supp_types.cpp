@@ -2,6 +2,8 @@
 // printing. Basic sizes and alignments come from the target's tables;
 // everything here derives the sizes of arrays, structures, unions and
 // vectors from them. A chain is owned by its holder and released whole.
+#include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "machines/jrisc/machine.h"
@@ -120,11 +122,37 @@ bool is_vla(const Type *t) {
   return false;
 }
 
+bool is_variably_modified(const Type *t) {
+  for (; t; t = t->next) {
+    int c = t->flags & NQ;
+    if (c == ARRAY && t->vla_dim) return true;
+    if (c != ARRAY && c != POINTER) return false;
+  }
+  return false;
+}
+
 namespace {
+
+// The aggregates being sized: after an error a struct or union can end up
+// containing itself, which has no size (0) instead of endless recursion.
+std::vector<const StructDecl *> sizing;
+
+struct Sizing {
+  bool cycle;
+  explicit Sizing(const StructDecl *d)
+      : cycle(std::find(sizing.begin(), sizing.end(), d) != sizing.end()) {
+    if (!cycle) sizing.push_back(d);
+  }
+  ~Sizing() {
+    if (!cycle) sizing.pop_back();
+  }
+};
 
 int64_t struct_size(const Type *t) {
   const StructDecl *d = t->members;
   if (!d || !d->members) return 0;
+  Sizing guard(d);
+  if (guard.cycle) return 0;
   int64_t offset = 0;
   for (int i = 0; i < d->count;) {
     const StructMember *m = &d->members[i];
@@ -146,6 +174,8 @@ int64_t struct_size(const Type *t) {
 int64_t union_size(const Type *t) {
   const StructDecl *d = t->members;
   if (!d || !d->members || d->count == 0) return 0;
+  Sizing guard(d);
+  if (guard.cycle) return 0;
   int64_t largest = 0;
   for (int i = 0; i < d->count; i++) {
     int64_t s = type_size(d->members[i].type);
@@ -192,6 +222,11 @@ int64_t type_align(const Type *t) {
   for (int i = 0; t->members->members && i < t->members->count; i++)
     if (t->members->members[i].align > align) align = t->members->members[i].align;
   return align;
+}
+
+int64_t var_align(const Var *v) {
+  int64_t a = type_align(v->type);
+  return v->align > a ? v->align : a;
 }
 
 // ---------------------------------------------------------------------------
@@ -370,44 +405,54 @@ void print_type(FILE *f, const Type *t) { print_chain(f, t, 2); }
 
 namespace {
 
-Operand dimension_operand(const Type *level) {
+Operand var_operand(Var *v) {
   Operand o{};
-  if (level->vla_dim) {
-    o.flags = VAROBJ;
-    o.var = level->vla_dim;
-  } else {
-    o.flags = CONSTOBJ;
-    o.value.vuint = static_cast<uint32_t>(level->size);
-  }
+  o.flags = VAROBJ;
+  o.var = v;
   return o;
 }
 
-void append_mult(Var *tmp, const Operand &q1, const Operand &q2) {
+void append_size_ic(int code, Var *tmp, const Operand &q1, const Operand *q2) {
   IC *ic = new_ic();
-  ic->code = MULT;
+  ic->code = code;
   ic->optype = UNSIGNED | INT;
   ic->q1 = q1;
-  ic->q2 = q2;
-  ic->z.flags = VAROBJ;
-  ic->z.var = tmp;
+  if (q2) ic->q2 = *q2;
+  else ic->q2.value.vmax = type_sizes[INT];  // an ASSIGN's size
+  ic->z = var_operand(tmp);
   add_ic(ic);
 }
 
 }  // namespace
 
+// The dimension variables are multiplied in order; the constant dimensions
+// and the element size are folded into one factor, multiplied last.
 Var *vla_size_code(const Type *t) {
   Var *tmp = add_tmp_var(new_type(UNSIGNED | INT));
-  Operand acc{};
-  acc.flags = VAROBJ;
-  acc.var = tmp;
-  Operand first = dimension_operand(t);
-  for (t = t->next; t && (t->flags & NQ) == ARRAY; t = t->next) {
-    append_mult(tmp, first, dimension_operand(t));
-    first = acc;
+  uint32_t constant = 1;
+  Operand acc{};  // the product so far; none before the first dimension variable
+  for (; t && (t->flags & NQ) == ARRAY; t = t->next) {
+    if (!t->vla_dim) {
+      constant *= static_cast<uint32_t>(t->size);
+      continue;
+    }
+    Operand dim = var_operand(t->vla_dim);
+    if (acc.flags) {
+      append_size_ic(MULT, tmp, acc, &dim);
+      acc = var_operand(tmp);
+    } else {
+      acc = dim;
+    }
   }
-  Operand element{};
-  element.flags = CONSTOBJ;
-  element.value.vuint = static_cast<uint32_t>(type_size(t));
-  append_mult(tmp, first, element);
+  constant *= static_cast<uint32_t>(type_size(t));
+  Operand c{};
+  c.flags = CONSTOBJ;
+  c.value.vuint = constant;
+  if (!acc.flags)
+    append_size_ic(ASSIGN, tmp, c, nullptr);
+  else if (constant != 1)
+    append_size_ic(MULT, tmp, acc, &c);
+  else if (acc.var != tmp)
+    append_size_ic(ASSIGN, tmp, acc, nullptr);
   return tmp;
 }

@@ -7,6 +7,7 @@
 // failure to its caller: a fatal condition ends the run through the driver.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -122,7 +123,11 @@ Type *copy_type(const Type *t);   // deep copy of the chain; members and vla_dim
 void freetyp(Type *t);            // release the chain and its attr texts
 int64_t type_size(const Type *t);
 int64_t type_align(const Type *t);
+int64_t var_align(const Var *v);  // the type's alignment, raised by _Alignas
 bool is_vla(const Type *t);
+// Some pointer or array level of the chain (not inside a parameter list)
+// has a run-time dimension: a VLA or a pointer to one.
+bool is_variably_modified(const Type *t);
 Var *vla_size_code(const Type *t);  // appends the MULTs computing the size; returns the temporary
 int make_vector_type(int element_flags, int count);  // keeps the qualifier bits
 int vector_element(int flags);                       // element code, qualifier bits kept
@@ -379,6 +384,12 @@ void insert_ic(IC *pos, IC *ic);  // behind pos, or at the front when pos is non
 void move_ic(IC *pos, IC *ic);
 void remove_ic(IC *ic);       // unlink and free
 void free_IC(IC *first);      // free the list from first onwards
+// A list set aside while another is built (a switch body before its
+// dispatch), taken back last in, first out; `free_open_ic` frees the
+// current list and the parked ones when a run ends inside a function.
+void park_ic_list(IC *first, IC *last);
+void unpark_ic_list(IC *&first, IC *&last);
+void free_open_ic();
 void print_ic(FILE *f, const IC *ic);
 void print_ic_list(FILE *f, const IC *first);
 void print_operand(FILE *f, const Operand *o, int type);
@@ -459,6 +470,7 @@ struct Var {
   Operand const_operand; // const-vars: the constant
   int const_type;        // const-vars: the constant's type code
   uint64_t attr_bits;    // target attribute keywords given
+  int64_t align;         // alignment given with _Alignas; 0: the type's
 };
 
 // A translation unit of the run (several in cross-module mode).
@@ -515,12 +527,17 @@ struct PoolString {
   char text[];  // the copy, NUL-terminated
 };
 
-// Variable-length-array state of a level.
+// Variable-length-array state of a level. A VLA declared after a label of
+// the level (or of a block inside it) takes a saved stack pointer of its own,
+// so that a jump back to that label can free it without freeing the VLAs
+// declared before the label.
 struct VlaState {
-  Var *saved_sp;       // saved stack pointer; none until the first VLA of the level
-  int *labels;         // LABEL numbers appended while the level owns VLAs
-  int label_count, label_capacity;
+  Var *saved_sp;       // stack pointer before the level's first VLA; none until then
+  Var *current_sp;     // the latest one saved in the level
+  long label_stamp;    // vla_label_count when current_sp was saved
 };
+// LABELs appended so far (add_ic counts them for the VLA saved pointers).
+extern long vla_label_count;
 
 // The lists of one nesting level; first/last pairs make appends O(1). The
 // function-wide merged lists use the same record.
@@ -566,10 +583,14 @@ Var *declare_support_function(const char *name, int result, int param1, int reg1
                               int param2, int reg2, bool summary, const char *inline_asm);
 Var *find_var(const char *identifier, int lowest_level);
 Var *find_ext_var(const char *identifier);
+// Raises the frame offset of the automatic `v`, just entered at the current
+// level, to its _Alignas alignment (an error beyond the stack's alignment).
+void align_local(Var *v);
 // Makes the file-scope record `v` the meaning of its name at the current
 // block level and below (a block-scope extern declaration).
 void declare_block_extern(Var *v);
 bool is_typedef_name(const char *identifier);
+Var *find_level_var(const char *identifier, int level);  // non-external records of one level only
 void add_si(const char *tag, StructDecl *decl);
 StructDecl *find_tag(const char *tag, int lowest_level);
 void enter_block();
@@ -581,6 +602,9 @@ constexpr int WARN_NEVER_USED = 2;      // "var <%s> was never used"
 int unused_var_warnings(const Var *v);
 void free_struct_decl(StructDecl *decl);  // the member array and its types
 void free_labels();                        // the current function's label list
+void add_label(Label *l);                  // appends to it, and to its indexes
+Label *find_goto_label(const char *name);  // the first goto label of that name
+const std::vector<Label *> &switch_labels(int switch_number);  // a switch's, in order
 void reset_scopes();                       // back to a fresh translation unit (tests, cross-module)
 
 // ===========================================================================
@@ -672,6 +696,10 @@ extern bool asm_disabled;  // -wpo: the emitter writes nothing
 void asm_init();
 void asm_emit(FILE *f, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void asm_emit_char(FILE *f, int c);
+void asm_emit_text(FILE *f, const char *text, size_t length);  // unformatted
+// vsnprintf's result for the emitter's formats, faster for the plain
+// conversions (%s %c %d %u %x, with l or ll); anything else goes to vsnprintf.
+int asm_format(char *buf, size_t size, const char *format, va_list ap);
 void asm_emit_number(FILE *f, int64_t value, bool is_unsigned);
 void asm_emit_const(FILE *f, const ConstValue *value, int type);
 void asm_flush(FILE *f);

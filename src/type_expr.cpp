@@ -64,8 +64,17 @@ int address_sidefx(const ExprNode *o) {
   return o->sidefx;
 }
 
-// Arrays and functions used as values become their addresses.
-void decay(ExprNode *n) {
+}  // namespace
+
+// Arrays and functions used as values become their addresses. A
+// variable-length array variable holds the address of its storage, so its
+// value is that address.
+void decay_value(ExprNode *n) {
+  if (code(n->type) == ARRAY && node_kind(n) == IDENTIFIER && is_vla(n->type)) {
+    set_type(n, new_type(POINTER, copy_type(n->type->next)));
+    n->lvalue = 0;
+    return;
+  }
   if (code(n->type) == ARRAY)
     wrap(n, ADDRESS_ARRAY, new_type(POINTER, copy_type(n->type->next)));
   else if (code(n->type) == FUNCTION)
@@ -75,9 +84,27 @@ void decay(ExprNode *n) {
   n->sidefx = address_sidefx(n->left);
 }
 
+ExprNode *vla_size_tree(const Type *t) {
+  int64_t constant = 1;
+  ExprNode *product = nullptr;
+  for (; code(t) == ARRAY; t = t->next) {
+    if (!t->vla_dim) {
+      constant *= t->size;
+      continue;
+    }
+    ExprNode *dim = new_node(IDENTIFIER);
+    dim->var = t->vla_dim;
+    product = product ? new_node(MULT, product, dim) : dim;
+  }
+  ExprNode *c = int_constant_node(INT | UNSIGNED, constant * type_size(t));
+  return product ? new_node(MULT, product, c) : c;
+}
+
+namespace {
+
 bool operand(ExprNode *parent, ExprNode *child, const Type *context = nullptr) {
   if (!child || !check(child, context)) return false;
-  decay(child);
+  decay_value(child);
   parent->sidefx |= child->sidefx;
   return true;
 }
@@ -135,7 +162,8 @@ void library_needs(const char *name) {
 }
 
 bool check_identifier(ExprNode *n) {
-  Var *v = find_var(n->identifier, 0);
+  // A compiler-made identifier node (a VLA's dimension) names its variable.
+  Var *v = n->identifier ? find_var(n->identifier, 0) : n->var;
   if (!v || v->storage_class == TYPEDEF) {
     report(82, n->identifier);
     return false;
@@ -481,8 +509,14 @@ bool multiplicative_rule(ExprNode *n) {
 void scale_index(ExprNode *index_holder, bool right, const Type *pointer) {
   ExprNode *&index = right ? index_holder->right : index_holder->left;
   int t = promote(index->type->flags);
-  ExprNode *size = int_constant_node(t, type_size(pointer->next));
-  size->kind = PCONSTANT;
+  ExprNode *size;
+  if (is_vla(pointer->next)) {  // the element size is known at run time only
+    size = vla_size_tree(pointer->next);
+    check(size, nullptr);
+  } else {
+    size = int_constant_node(t, type_size(pointer->next));
+    size->kind = PCONSTANT;
+  }
   ExprNode *p = new_node(PMULT, index, size);
   p->type = new_type(t);
   p->sidefx = index->sidefx;
@@ -678,6 +712,14 @@ bool check_address(ExprNode *n) {
     report(115);
     return false;
   }
+  if (node_kind(o) == IDENTIFIER && is_vla(o->type)) {  // the variable's value
+    Type *p = new_type(POINTER, copy_type(o->type));
+    n->left = nullptr;
+    adopt(n, o);
+    set_type(n, p);
+    n->lvalue = 0;
+    return true;
+  }
   if (code(o->type) == ARRAY) n->kind = ADDRESS_ARRAY;
   if (is_struct(o->type)) n->kind = ADDRESS_STRUCT;
   set_type(n, new_type(POINTER, copy_type(o->type)));
@@ -774,7 +816,13 @@ bool check_member(ExprNode *n) {
   n->lvalue = n->left->lvalue || node_kind(n->left) == DEREF;
   if (m->bit_width > 0) {
     int lv = n->lvalue;
-    wrap(n, BITFIELD, copy_type(m->type));
+    // The value of an unsigned field narrower than int fits an int and is
+    // promoted to it; the member node below keeps the declared type.
+    Type *t = copy_type(m->type);
+    int c = code(t);
+    if ((t->flags & UNSIGNED) && (c == INT || c == LONG) && m->bit_width < char_bit * type_size(t))
+      t->flags = (t->flags & ~(NQ | UNSIGNED)) | INT;
+    wrap(n, BITFIELD, t);
     n->bit_width = m->bit_width;
     n->bit_offset = m->bit_offset;
     n->lvalue = lv;
@@ -785,6 +833,7 @@ bool check_member(ExprNode *n) {
 bool check_call(ExprNode *n);
 
 bool check(ExprNode *n, const Type *context) {
+  if (!n) return false;  // an operand the parser could not build (reported)
   n->lvalue = 0;
   switch (node_kind(n)) {
     case COMMA: return check_comma(n);
@@ -808,7 +857,7 @@ bool check(ExprNode *n, const Type *context) {
       n->lvalue = 1;
       return true;
     case CONSTANT: case PCONSTANT: case ADDRESS_ARRAY: case ADDRESS_STRUCT:
-    case FIRSTELEMENT: case PMULT: case BITFIELD:
+    case FIRSTELEMENT: case PMULT: case BITFIELD: case LOWERED:
       return n->type != nullptr;
   }
   ierror("type_expr");
@@ -920,8 +969,21 @@ void prepend_library_base(ExprNode *n) {
   n->args = a;
 }
 
+// A function declared with the "nofloat" attribute (the <math.h>
+// functions) needs floating-point arithmetic, which the target lacks: its
+// call is one error here rather than a link failure later.
+bool needs_floating_point(const ExprNode *n) {
+  const ExprNode *f = n->left;
+  if (node_kind(f) != IDENTIFIER || !f->var || !f->var->vattr) return false;
+  if (!strstr(f->var->vattr, "nofloat")) return false;
+  std::string what = std::string(f->var->identifier) + ": no floating-point arithmetic on this target";
+  report(97, what.c_str());
+  return true;
+}
+
 bool check_call(ExprNode *n) {
   if (!check_callee(n)) return false;
+  if (needs_floating_point(n)) return false;
   const Type *fn = function_type(n->left);
   if (!check_arguments(n, fn)) return false;
   set_type(n, copy_type(fn->next));

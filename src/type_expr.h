@@ -16,6 +16,12 @@ bool check_assignment(const Type *dest, ExprNode *source);
 int arith_type(int a, int b);
 Type *arith_type_record(int a, int b);
 int promote(int code);
+// Arrays and functions used as values become their addresses (in place).
+void decay_value(ExprNode *node);
+// The size in bytes of the variable-length array type `t` as an unchecked
+// tree of unsigned int: the product of its dimension variables and of its
+// constant dimensions and element size.
+ExprNode *vla_size_tree(const Type *t);
 // Binary folding and simplification after both operands are checked.
 void fold_binary(ExprNode *node, const Type *context);
 

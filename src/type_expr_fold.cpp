@@ -271,6 +271,7 @@ bool fold_constant_unary(ExprNode *n) {
 void simple_fold(ExprNode *n) {
   if (!n) return;
   int k = node_kind(n);
+  if (k == LOWERED) return;  // an operand checked already
   if (k == ASSIGN_ADD && n->right && n->right->left == n->left) {
     simple_fold(n->left);
     simple_fold(n->right->right);

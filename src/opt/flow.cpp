@@ -36,15 +36,6 @@ BasicBlock *new_block(int number) {
   return b;
 }
 
-void add_predecessor(BasicBlock *b, BasicBlock *p) {
-  BlockRef *r = static_cast<BlockRef *>(alloc_or_die(sizeof(BlockRef)));
-  r->block = p;
-  r->next = nullptr;
-  BlockRef **tail = &b->predecessors;
-  while (*tail) tail = &(*tail)->next;
-  *tail = r;
-}
-
 void free_predecessors(BasicBlock *b) {
   for (BlockRef *r = b->predecessors; r;) {
     BlockRef *n = r->next;
@@ -231,6 +222,15 @@ void renumber(BasicBlock *first) {
 }
 
 }  // namespace
+
+void add_predecessor(BasicBlock *b, BasicBlock *p) {
+  BlockRef *r = static_cast<BlockRef *>(alloc_or_die(sizeof(BlockRef)));
+  r->block = p;
+  r->next = nullptr;
+  BlockRef **tail = &b->predecessors;
+  while (*tail) tail = &(*tail)->next;
+  *tail = r;
+}
 
 bool flows_into(const BasicBlock *p, const BasicBlock *b) {
   if (p->branch_target == b) return true;

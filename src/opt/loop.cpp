@@ -82,25 +82,21 @@ BasicBlock *new_label_block(BasicBlock *like, bool for_regs) {
   return n;
 }
 
-void append_pred(BasicBlock *b, BasicBlock *p) {
-  BlockRef *r = static_cast<BlockRef *>(alloc_or_die(sizeof(BlockRef)));
-  r->block = p;
-  r->next = nullptr;
-  BlockRef **tail = &b->predecessors;
-  while (*tail) tail = &(*tail)->next;
-  *tail = r;
+// The liveness a new block on the edge into `like` has: what is live into
+// `like` flows through it unchanged.
+void copy_live_sets(BasicBlock *n, const BasicBlock *like) {
+  if (!like->av_in) return;
+  n->av_in = bset_alloc(vsize);
+  n->av_out = bset_alloc(vsize);
+  n->av_gen = bset_alloc(vsize);
+  n->av_kill = bset_alloc(vsize);
+  bset_copy(n->av_in, like->av_in, vsize);
+  bset_copy(n->av_out, like->av_in, vsize);
 }
 
 void copy_regs_state(BasicBlock *n, const BasicBlock *h, bool for_regs) {
   if (!for_regs) return;
-  if (h->av_in) {
-    n->av_in = bset_alloc(vsize);
-    n->av_out = bset_alloc(vsize);
-    n->av_gen = bset_alloc(vsize);
-    n->av_kill = bset_alloc(vsize);
-    bset_copy(n->av_in, h->av_in, vsize);
-    bset_copy(n->av_out, h->av_in, vsize);
-  }
+  copy_live_sets(n, h);
   memcpy(n->reg_var, h->reg_var, sizeof n->reg_var);
   memcpy(n->regs_used, h->regs_used, sizeof n->regs_used);
 }
@@ -152,13 +148,13 @@ int find_loops(BasicBlock *first, bool strict) {
 
 BasicBlock *create_loop_headers(BasicBlock *first, bool for_regs) {
   if (trace()) printf("creating loop-headers\n");
-  std::vector<BasicBlock *> heads;
-  for (BasicBlock *b = first; b; b = b->next_block)
-    if (b->loop_last) heads.push_back(b);
-  for (BasicBlock *h : heads) {
+  // Each head with the block before it; inserting a preheader before one
+  // head leaves the block before every other head where it was.
+  std::vector<std::pair<BasicBlock *, BasicBlock *>> heads;
+  for (BasicBlock *b = first, *before = nullptr; b; before = b, b = b->next_block)
+    if (b->loop_last) heads.push_back({before, b});
+  for (auto [prev, h] : heads) {
     if (trace()) printf("must insert loop-header before block %d\n", h->number);
-    BasicBlock *prev = nullptr;
-    for (BasicBlock *x = first; x != h; x = x->next_block) prev = x;
     BasicBlock *n = new_label_block(h, for_regs);
     insert_ic(last_ic_before(first, h), n->first);
     n->next_block = h;
@@ -178,7 +174,7 @@ BasicBlock *create_loop_headers(BasicBlock *first, bool for_regs) {
           p->last->optype = n->first->optype;
           p->branch_target = n;
         }
-        append_pred(n, p);
+        add_predecessor(n, p);
         release_block(r);
       } else {
         *keep_tail = r;
@@ -207,7 +203,7 @@ BasicBlock *create_loop_footers(BasicBlock *first, bool for_regs) {
     insert_ic(last_ic_before(first, x), f->first);
     f->next_block = x;
     e->next_block = f;
-    append_pred(f, e);
+    add_predecessor(f, e);
     if (x) {
       BlockRef *r = x->predecessors;
       if (r && r->block == e) r->block = f;
@@ -218,19 +214,12 @@ BasicBlock *create_loop_footers(BasicBlock *first, bool for_regs) {
           b->branch_target = f;
           for (BlockRef *q = x->predecessors; q; q = q->next)
             if (q != x->predecessors && q->block == b) q->block = nullptr;
-          append_pred(f, b);
+          add_predecessor(f, b);
         }
         if (b == e) break;
       }
     }
-    if (for_regs && x && x->av_in) {
-      f->av_in = bset_alloc(vsize);
-      f->av_out = bset_alloc(vsize);
-      f->av_gen = bset_alloc(vsize);
-      f->av_kill = bset_alloc(vsize);
-      bset_copy(f->av_in, x->av_in, vsize);
-      bset_copy(f->av_out, x->av_in, vsize);
-    }
+    if (for_regs && x) copy_live_sets(f, x);
   }
   return first;
 }

@@ -75,6 +75,8 @@ struct BasicBlock {
 
 inline bool block_regs_used(const BasicBlock *b, int r) { return (b->regs_used[r / 64] >> (r % 64)) & 1; }
 inline void block_set_reg_used(BasicBlock *b, int r) { b->regs_used[r / 64] |= uint64_t{1} << (r % 64); }
+// Appends p to b's predecessor list.
+void add_predecessor(BasicBlock *b, BasicBlock *p);
 // Control can pass from p into b (p's branch goes there, or p falls through).
 bool flows_into(const BasicBlock *p, const BasicBlock *b);
 
@@ -129,9 +131,6 @@ void num_defs();
 void free_def_numbering();
 void reaching_defs(BasicBlock *first);
 void print_def_set(const BitSet *s);
-// "used before defined" where only the undefined-value bit reaches a read
-// of an automatic variable (debug-free warning of the optimizer).
-void warn_used_before_defined(BasicBlock *first);
 
 // ===========================================================================
 // Use and change lists (conservative until alias analysis exists)

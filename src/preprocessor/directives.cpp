@@ -151,7 +151,8 @@ int skipped_else(Preprocessor &pp, SourceFile &f, int64_t line) {
   drop_line(pp, f);
   CondState &c = f.cond;
   if (c.if_depth != c.skip_depth) return 0;
-  if (else_seen(f) && warn_on(pp)) pp_warning(line, "rogue #else in code compiled out");
+  // A second #else is the same fault whether the group before it was taken.
+  if (else_seen(f)) return pp_error(line, "rogue #else"), 1;
   if (!c.branch_taken) c.compiling = true;
   set_else_seen(f);
   return 0;
@@ -160,7 +161,7 @@ int skipped_else(Preprocessor &pp, SourceFile &f, int64_t line) {
 int skipped_elif(Preprocessor &pp, SourceFile &f, int64_t line) {
   CondState &c = f.cond;
   if (c.if_depth != c.skip_depth) return drop_line(pp, f), 0;
-  if (else_seen(f) && warn_on(pp)) pp_warning(line, "rogue #elif in code compiled out");
+  if (else_seen(f)) return drop_line(pp, f), pp_error(line, "rogue #elif"), 1;
   if (c.branch_taken) return drop_line(pp, f), 0;
   int r = eval_if(pp, f, line);
   if (r < 0) return 1;
@@ -549,6 +550,7 @@ void sync_input_pos(Preprocessor &pp) {
   SourceFile &f = current(pp);
   input_pos.pp_file = f.name.c_str();
   input_pos.line_text = f.line_copy;
+  input_pos.line_column = &f.token_column;
   input_pos.includers = &pp.includers;
 }
 

@@ -10,6 +10,7 @@
 // source: from then on only TK_END_OF_FILE is returned.
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "preprocessor/pp_state.h"
 
@@ -85,18 +86,47 @@ int trigraph_char(SourceFile &f) {
   return r;
 }
 
+// Makes the rest of the current physical line readable in the buffer
+// (bounded: a longer line is cut in the message copy anyway).
+void buffer_rest_of_line(SourceFile &f) {
+  while (f.stream && f.buf.find('\n', f.pos) >= f.fill && f.fill - f.pos < SourceFile::LINE_COPY) {
+    f.buf.erase(0, f.pos);
+    f.fill -= f.pos;
+    f.pos = 0;
+    f.buf.resize(f.fill + STREAM_CHUNK);
+    size_t n = fread(f.buf.data() + f.fill, 1, STREAM_CHUNK, f.stream);
+    f.fill += n;
+    f.buf.resize(f.fill);
+    if (n == 0) break;
+  }
+}
+
+// At the first character of a line the whole line is copied for messages
+// (so that the echo shows what follows the token too); the characters read
+// of it are counted for the token columns.
 void keep_line_copy(SourceFile &f, int c) {
   if (!(f.flags & PP_KEEP_LINE)) return;
   if (f.line_closed) {
-    f.line_len = 0;
     f.line_closed = false;
+    f.line_len = 0;
+    buffer_rest_of_line(f);
+    std::string line;
+    auto add = [&](int ch) {
+      if (ch == '\n' || ch == EOF) return false;
+      if (ch != '\r' && line.size() < SourceFile::LINE_COPY - 1) line += (char)ch;
+      return true;
+    };
+    if (add(c)) {
+      bool open = true;
+      for (int i = 0; open && i < f.nraw; i++) open = add(f.raw_ahead[i]);
+      for (size_t i = f.pos; open && i < f.fill; i++) open = add((unsigned char)f.buf[i]);
+    }
+    memcpy(f.line_copy, line.c_str(), line.size() + 1);
   }
-  if (c == '\n' || c == EOF) {
+  if (c == '\n' || c == EOF)
     f.line_closed = true;
-  } else if (f.line_len < 79) {
-    f.line_copy[f.line_len++] = (char)c;
-  }
-  f.line_copy[f.line_len] = 0;
+  else
+    f.line_len++;
 }
 
 LChar logical_char(SourceFile &f) {
@@ -393,6 +423,7 @@ int lex(SourceFile &f, PPToken &t) {
     t.line = lex_line(f);
     return t.kind = TK_END_OF_FILE;
   }
+  f.token_column = f.line_len > f.nahead ? f.line_len - f.nahead : 0;
   return t.kind = lex_dispatch(f, t);
 }
 

@@ -95,9 +95,14 @@ struct SourceFile {
   FileRecord *record = nullptr;
   std::string name;         // name in messages and __FILE__
   int dir_index = -1;       // search directory the file was found in
-  char line_copy[80] = {0};  // current line for messages (79 characters)
+  // The whole current physical line for messages (up to LINE_COPY - 1
+  // characters), the characters of it read so far and the column where the
+  // last token started.
+  static constexpr int LINE_COPY = 4096;
+  char line_copy[LINE_COPY] = {0};
   int line_len = 0;
-  bool line_closed = false;
+  int token_column = 0;
+  bool line_closed = true;
 };
 
 // A list of tokens being read before the input: a macro's replacement

@@ -12,7 +12,8 @@ std::unique_ptr<Preprocessor> unit;
 
 // Kept after the unit ends, for messages given while the run finishes.
 std::string last_file_name;
-char last_line_text[80];
+char last_line_text[SourceFile::LINE_COPY];
+int last_token_column;
 
 const char *const spellings[] = {
     " ", "\n", " ", "0000", "name", "bunch", "pragma", "context", "\"dummy string\"", "'dummy char'",
@@ -115,9 +116,11 @@ void pp_end_file() {
   if (!unit->files.empty()) {
     last_file_name = unit->files.back()->name;
     memcpy(last_line_text, unit->files.back()->line_copy, sizeof last_line_text);
+    last_token_column = unit->files.back()->token_column;
   }
   input_pos.pp_file = last_file_name.c_str();
   input_pos.line_text = last_line_text;
+  input_pos.line_column = &last_token_column;
   input_pos.includers = nullptr;
   close_all_files(*unit);
   unit.reset();

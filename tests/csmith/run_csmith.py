@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
 """Differential testing against the host: generates programs with csmith,
 compiles each with gcc -m32 and with tarn, runs ours on tarnsim and
-compares the printed checksums. Mismatches, our compile failures and our
-run failures are kept with their seed (in --keep: the program, both
-outputs and the commands that reproduce it) for reduction with creduce.
-Programs that run too long on the host are skipped. Prints one summary
-line; the exit status is 1 when any seed neither agreed nor was skipped.
+compares the printed checksums. The little-endian host can disagree with
+this big-endian target without a fault (a union written through one member
+and hashed through another), so a disagreement is settled by a 32-bit
+big-endian reference: the program built by mips-linux-gnu-gcc and run
+under qemu-mips, which has the target's sizes and byte order. Agreement
+with it counts as agreement ("agree-big-endian"). Mismatches, our compile
+failures and our run failures are kept with their seed (in --keep: the
+program, the outputs and the commands that reproduce it) for reduction with
+cvise. Programs that run too long on the host are skipped. Prints one
+summary line; the exit status is 1 when any seed neither agreed nor was
+skipped.
 
     run_csmith.py --tarn=build/src/tarn --tarnsim=build/tarnsim/tarnsim \
         --runtime=runtime --runtime=build/runtime/libc --first-seed=1 --count=200
 
-Needs the Debian packages csmith, libcsmith-dev and gcc-multilib.
+Needs the Debian packages csmith, libcsmith-dev and gcc-multilib, and for
+the reference gcc-mips-linux-gnu and qemu-user (scripts/deps.sh installs
+them); without the reference a disagreement stays a mismatch.
 """
 import argparse, concurrent.futures, os, shlex, shutil, subprocess, sys, tempfile
 
@@ -22,7 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # long and 64-bit math are in: both compilers give them the same widths.
 CSMITH_OPTIONS = ["--no-packed-struct", "--no-union-read-type-sensitive", "--no-argc",
                   "--math-notmp"]
-ORDER = ["agree", "mismatch", "compile-failure", "run-failure", "sim-step-limit", "skipped"]
+ORDER = ["agree", "agree-big-endian", "mismatch", "compile-failure", "run-failure", "sim-step-limit", "skipped"]
 KEPT = ("mismatch", "compile-failure", "run-failure", "sim-step-limit")
 STEP_LIMIT_STATUS = 120
 
@@ -42,7 +50,8 @@ class Seed:
         self.src = os.path.join(work, "prog.c")
         self.host = os.path.join(work, "host")
         self.asm = os.path.join(work, "prog.s")
-        self.gen = [a.csmith, "--seed", str(seed), "-o", self.src] + CSMITH_OPTIONS + a.csmith_option
+        self.gen = [a.csmith, "--seed", str(seed), "-o", self.src] + CSMITH_OPTIONS + \
+                   a.csmith_option
         self.host_cc = [a.gcc, "-m32", "-w", "-O1", "-I" + a.csmith_include,
                         "-DUSE_MATH_MACROS_NOTMP", self.src, "-o", self.host]
         self.tarn = [a.tarn, "-quiet", "-I" + os.path.join(ROOT, "include"),
@@ -53,7 +62,23 @@ class Seed:
             self.asm += ".sched.s"
         self.sim = [a.tarnsim] + ["-runtime=" + d for d in a.runtime] + a.tarnsim_option + \
                    [self.asm]
-        self.want = self.got = b""
+        self.ref = os.path.join(work, "ref")
+        self.ref_cc = [a.ref_gcc, "-static", "-w", "-O1", "-I" + a.csmith_include,
+                       "-DUSE_MATH_MACROS_NOTMP", self.src, "-o", self.ref]
+        self.ref_run = [a.qemu, self.ref]
+        self.want = self.got = self.ref_out = b""
+
+def big_endian_reference(s, a):
+    """The reference build's output, or None with the reason."""
+    if not (shutil.which(a.ref_gcc) and shutil.which(a.qemu)):
+        return None, "no big-endian reference (%s, %s)" % (a.ref_gcc, a.qemu)
+    r = run(s.ref_cc, 120)
+    if not r or r.returncode != 0:
+        return None, "reference compiler failed"
+    r = run(s.ref_run, a.ref_timeout)
+    if not r or r.returncode != 0:
+        return None, "reference run too slow or failed"
+    return r.stdout, ""
 
 def judge(s, a):
     if not run(s.gen, 60):
@@ -80,10 +105,15 @@ def judge(s, a):
         return "sim-step-limit", text(got)
     if got.returncode != 0:
         return "run-failure", "status %d\n%s" % (got.returncode, text(got))
-    if got.stdout != want.stdout:
-        return "mismatch", "host: %s\nours: %s" % (want.stdout.decode("utf-8", "replace"),
-                                                   got.stdout.decode("utf-8", "replace"))
-    return "agree", ""
+    if got.stdout == want.stdout:
+        return "agree", ""
+    ref, why = big_endian_reference(s, a)
+    if ref == got.stdout:
+        return "agree-big-endian", ""
+    s.ref_out = ref or b""
+    return "mismatch", "host: %s\nours: %s\nbig-endian reference: %s\n" % (
+        want.stdout.decode("utf-8", "replace"), got.stdout.decode("utf-8", "replace"),
+        why or ref.decode("utf-8", "replace"))
 
 def keep(s, verdict, detail, a):
     d = os.path.join(a.keep, "seed%d" % s.seed)
@@ -95,9 +125,11 @@ def keep(s, verdict, detail, a):
         f.write(s.want)
     with open(os.path.join(d, "tarn.out"), "wb") as f:
         f.write(s.got)
+    with open(os.path.join(d, "reference.out"), "wb") as f:
+        f.write(s.ref_out)
     with open(os.path.join(d, "commands.sh"), "w") as f:
         f.write("# run in this folder\n")
-        for argv in (s.host_cc, [s.host], s.tarn, s.sim):
+        for argv in (s.host_cc, [s.host], s.tarn, s.sim, s.ref_cc, s.ref_run):
             line = " ".join(shlex.quote(x) for x in argv)
             f.write(line.replace(s.work + "/", "./") + "\n")
 
@@ -120,7 +152,7 @@ def main():
     ap.add_argument("--tarnsim-option", action="append", default=[], help="extra tarnsim option")
     ap.add_argument("--csmith", default="csmith")
     ap.add_argument("--csmith-option", action="append", default=[],
-                    help="extra csmith option, e.g. --no-longlong")
+                    help="extra csmith option, e.g. --no-longlong or --no-bitfields")
     ap.add_argument("--tarnsched", help="pass tarn's output through this scheduler")
     ap.add_argument("--csmith-include", default="/usr/include/csmith")
     ap.add_argument("--gcc", default="gcc")
@@ -130,6 +162,11 @@ def main():
     ap.add_argument("--host-timeout", type=float, default=3.0,
                     help="seconds; programs slower than this on the host are skipped")
     ap.add_argument("--sim-timeout", type=float, default=600.0)
+    ap.add_argument("--ref-gcc", default="mips-linux-gnu-gcc",
+                    help="compiler of the big-endian reference build")
+    ap.add_argument("--qemu", default="qemu-mips", help="runs the reference build")
+    ap.add_argument("--ref-timeout", type=float, default=120.0,
+                    help="seconds for the reference run under qemu")
     ap.add_argument("--keep", default="csmith-failures")
     a = ap.parse_args()
     a.runtime = a.runtime or [os.path.join(ROOT, "runtime"),
@@ -137,6 +174,11 @@ def main():
     for tool in (a.csmith, a.gcc):
         if not shutil.which(tool):
             sys.exit("run_csmith.py: %s not found" % tool)
+    # A csmith that refuses its options would skip every seed in silence.
+    with tempfile.TemporaryDirectory() as work:
+        r = run(Seed(a.first_seed, a, work).gen, 60)
+        if r and r.returncode != 0:
+            sys.exit("run_csmith.py: csmith failed: %s" % text(r))
     counts = dict.fromkeys(ORDER, 0)
     seeds = range(a.first_seed, a.first_seed + a.count)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:

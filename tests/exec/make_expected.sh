@@ -7,14 +7,26 @@
 # an expected output never rests on undefined behaviour or on one
 # optimization level. Needs Debian's gcc-multilib.
 #
-#   tests/exec/make_expected.sh            # every program
+#   tests/exec/make_expected.sh            # every program here
 #   tests/exec/make_expected.sh shifts.c   # only these
+#   tests/exec/make_expected.sh tests/corpus/*.c   # programs elsewhere
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 cc=${CC:-gcc}
-flags="-m32 -std=gnu99 -Wall -Wextra -Wno-unused-function -Wno-old-style-definition -Wno-dangling-else -Wno-empty-body -Wno-type-limits -Wno-sign-compare -Wno-overflow -Wno-implicit-fallthrough -Wno-format-truncation -Wno-missing-braces"
+flags="-m32 -std=gnu99 -Wall -Wextra -Wno-unused-function -Wno-old-style-definition -Wno-dangling-else -Wno-empty-body -Wno-type-limits -Wno-sign-compare -Wno-overflow -Wno-implicit-fallthrough -Wno-format-truncation -Wno-stringop-truncation -Wno-missing-braces"
+# Debian's multilib has no 32-bit <asm/...> headers (errno.h needs them);
+# the x86_64 ones serve both word sizes.
+if ! echo '#include <errno.h>' | $cc -m32 -E -o /dev/null - 2>/dev/null; then
+    flags="$flags -idirafter /usr/include/$(uname -m)-linux-gnu"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Names given from elsewhere stay valid after the cd below.
+for src in "$@"; do
+    case $src in /*) ;; *) [ -f "$src" ] && src=$(pwd)/$src ;; esac
+    set -- "$@" "$src"
+    shift
+done
 cd "$here" || exit 1
 [ $# -gt 0 ] || set -- *.c
 bad=0

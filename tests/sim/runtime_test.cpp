@@ -21,7 +21,8 @@ std::string read_file(const std::string &path) {
 
 std::vector<Source> with_runtime(const std::string &main_text) {
     std::vector<Source> s{{"main.s", main_text}};
-    for (const char *f : {"start.s", "io.s", "arith.s", "arith_gpu.s", "arith_dsp.s", "vla.s"})
+    for (const char *f : {"start.s", "io.s", "arith.s", "arith_gpu.s", "arith_dsp.s", "vla.s", "vla_gpu.s",
+                          "vla_dsp.s"})
         s.push_back({f, read_file(std::string(TARN_RUNTIME_DIR) + "/" + f), true});
     return s;
 }
@@ -107,20 +108,28 @@ TEST(Support, DivisionByZeroIsDeterministic) {
     }
 }
 
+// Each copy of the VLA routines (main memory, GPU and DSP local RAM) on
+// the core that calls it: a block of 10 bytes takes 12 (the stack
+// alignment), and the saved pointer gives it back.
 TEST(Vla, BlocksComeFromTheSaveStack) {
-    std::string text = "\t.global\tstart\n\t.global\t___allocvla\n\t.global\t___oldvlasp\n"
-                       "\t.global\t___resetvlasp\nstart:\n\tmovei\t#0x100000,r26\n"
-                       "\tmovei\t#___oldvlasp,r30\n\tmove\tpc,r27\n\tjump\t(r30)\n\taddq\t6,r27\n"
-                       "\tmove\tr0,r10\n\tmoveq\t10,r2\n\tmovei\t#___allocvla,r30\n\tmove\tpc,r27\n"
-                       "\tjump\t(r30)\n\taddq\t6,r27\n\tmove\tr0,r11\n\tmove\tr10,r2\n"
-                       "\tmovei\t#___resetvlasp,r30\n\tmove\tpc,r27\n\tjump\t(r30)\n\taddq\t6,r27\n"
-                       "halt:\n\tjr\tt,halt\n\tnop\n";
-    Sim sim;
-    ASSERT_TRUE(sim.build(with_runtime(text))) << sim.messages();
-    ASSERT_EQ(sim.run_to_halt().stop, Stop::Halt);
-    EXPECT_EQ(sim.m().reg(0, 10), 0x100000u);
-    EXPECT_EQ(sim.m().reg(0, 11), 0x100000u - 12);
-    EXPECT_EQ(sim.m().reg(0, 26), 0x100000u);
+    const std::pair<const char *, Core> copies[] = {{"", Core::Gpu}, {"gpu", Core::Gpu}, {"dsp", Core::Dsp}};
+    for (const auto &[suffix, core] : copies) {
+        SCOPED_TRACE(suffix);
+        std::string s = suffix;
+        std::string text = "\t.global\tstart\n\t.global\t___allocvla" + s + "\n\t.global\t___oldvlasp" + s +
+                           "\n\t.global\t___resetvlasp" + s + "\nstart:\n\tmovei\t#0x100000,r26\n"
+                           "\tmovei\t#___oldvlasp" + s + ",r30\n\tmove\tpc,r27\n\tjump\t(r30)\n\taddq\t6,r27\n"
+                           "\tmove\tr0,r10\n\tmoveq\t10,r2\n\tmovei\t#___allocvla" + s + ",r30\n\tmove\tpc,r27\n"
+                           "\tjump\t(r30)\n\taddq\t6,r27\n\tmove\tr0,r11\n\tmove\tr10,r2\n"
+                           "\tmovei\t#___resetvlasp" + s + ",r30\n\tmove\tpc,r27\n\tjump\t(r30)\n\taddq\t6,r27\n"
+                           "halt:\n\tjr\tt,halt\n\tnop\n";
+        Sim sim(core);
+        ASSERT_TRUE(sim.build(with_runtime(text))) << sim.messages();
+        ASSERT_EQ(sim.run_to_halt().stop, Stop::Halt);
+        EXPECT_EQ(sim.m().reg(0, 10), 0x100000u);
+        EXPECT_EQ(sim.m().reg(0, 11), 0x100000u - 12);
+        EXPECT_EQ(sim.m().reg(0, 26), 0x100000u);
+    }
 }
 
 TEST(StartUp, RunsMainAndExitsWithItsResult) {

@@ -142,6 +142,48 @@ TEST(FrontDeclarations, ParameterListErrors) {
   }
 }
 
+// C99 array-parameter declarators: qualifiers in the brackets go to the
+// pointer the parameter becomes; 'static' and '[*]' change nothing.
+TEST(FrontDeclarations, ArrayParameterQualifiers) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"int x(int a[static 3]);",
+       "function with parameters ( 0.: ident: a; pointer to int 1.:void) returning int"},
+      {"int x(int [const 5]);",
+       "function with parameters ( 0.:const pointer to int 1.:void) returning int"},
+      {"int x(int a[static const volatile 2]);",
+       "function with parameters ( 0.: ident: a; const volatile pointer to int 1.:void) "
+       "returning int"},
+      {"int x(int, int (*)[*]);",
+       "function with parameters ( 0.:int 1.:pointer to array [size 0] of int 2.:void) "
+       "returning int"},
+      {"int x(int [*][4]);",
+       "function with parameters ( 0.:pointer to array [size 4] of int 1.:void) returning int"},
+  };
+  for (auto &[decl, text] : cases) {
+    SCOPED_TRACE(decl);
+    Unit u(decl);
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    EXPECT_EQ(u.type_of("x"), text);
+  }
+  {
+    Unit u("int x(int a[restrict]);");
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    EXPECT_EQ(u.var("x")->type->members->members[0].type->flags, POINTER | RESTRICT);
+  }
+  // Anywhere but the outermost array of a parameter they are refused.
+  const std::pair<const char *, std::vector<int>> wrong[] = {
+      {"int a[const 3];", {58}},
+      {"int f(int (*m)[const 3]);", {58}},
+      {"int f(int m[2][restrict 3]);", {58}},
+      {"struct s { int m[volatile 2]; };", {58}},
+  };
+  for (auto &[decl, msgs] : wrong) {
+    SCOPED_TRACE(decl);
+    Unit u(decl);
+    EXPECT_EQ(u.msgs, msgs) << u.err;
+  }
+}
+
 TEST(FrontDeclarations, UnclosedCastKeepsNoParameterLevelOpen) {
   Unit u("int p = (char () 1; int q;");
   EXPECT_EQ(u.msgs, (std::vector<int>{59, 105})) << u.err;
@@ -203,6 +245,9 @@ TEST(FrontDeclarations, MemberListErrors) {
       // A member declarator that declares nothing is left out; the list goes on.
       {"struct s { int; int b; };", {53}},
       {"struct s { struct t { int x; }; int b; };", {53}},
+      // A stray ';' between members declares nothing and ends nothing.
+      {"struct s { int a;; int b; }; int n[sizeof(struct s) == 8 ? 1 : -1];", {}},
+      {"struct s { ; };", {55}},
       {"struct s { int a; } ; struct s { int b; };", {13}},
   };
   for (auto &[decl, msgs] : cases) {
@@ -369,6 +414,32 @@ TEST(FrontDeclarations, ArrayDimensions) {
   Unit sized("char s[] = \"hello\"; int v[] = {1, 2, [7] = 3};");
   EXPECT_EQ(sized.var("s")->type->size, 6);
   EXPECT_EQ(sized.var("v")->type->size, 8);
+}
+
+// A parameter's dimension may name an earlier parameter; the function type
+// keeps it unspecified (its variable lives only as long as the body), and
+// a function that allocates VLAs is marked so that it is never inlined.
+TEST(FrontDeclarations, VariableLengthArrays) {
+  {
+    Unit u("int proto(int n, int m[*][*]);"
+           "int def(int r, int c, int m[r][c]) { int a[c]; a[0] = m[0][0]; return a[0]; }"
+           "int def(int r, int c, int m[r][c]);"
+           "int plain(int n) { int (*p)[n] = 0; return n + (int)sizeof *p; }");
+    EXPECT_TRUE(u.msgs.empty()) << u.err;
+    for (const char *f : {"proto", "def"}) {
+      SCOPED_TRACE(f);
+      const StructDecl *d = u.var(f)->type->members;
+      const Type *m = d->members[d->count - 2].type;
+      EXPECT_EQ(fronttest::type_text(m), "pointer to array [size 0] of int");
+      EXPECT_EQ(m->next->vla_dim, nullptr);
+    }
+    ASSERT_NE(u.var("def")->fi, nullptr);
+    EXPECT_TRUE(u.var("def")->fi->fi_flags & FI_USES_VLA);
+    // A pointer to a VLA allocates nothing.
+    EXPECT_TRUE(!u.var("plain")->fi || !(u.var("plain")->fi->fi_flags & FI_USES_VLA));
+  }
+  Unit c89("void f(int n) { int a[n]; }", Dialect{.c99 = false});
+  EXPECT_EQ(c89.msgs, std::vector<int>{19});
 }
 
 TEST(FrontDeclarations, TargetKeywordsAndAttributes) {

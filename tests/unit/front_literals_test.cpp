@@ -117,7 +117,7 @@ TEST(FrontLiterals, StringEscapes) {
   LiteralScan bad;
   scan_literal("\"\\q\\x1ff\"", bad);
   EXPECT_EQ(bad.messages, (std::vector<int>{71, 364}));
-  EXPECT_EQ(bad.chars, (std::vector<unsigned char>{'q', 0xff}));
+  EXPECT_EQ(bad.chars, (std::vector<uint32_t>{'q', 0xff}));
 
   LiteralScan open;
   scan_literal("\"abc", open);
@@ -126,6 +126,18 @@ TEST(FrontLiterals, StringEscapes) {
   LiteralScan wide;
   scan_literal("L\"ab\"", wide);
   EXPECT_EQ(wide.chars.size(), 2u);
+  EXPECT_TRUE(wide.wide);
+
+  // Escapes in a wide literal reach 32 bits; a narrow piece joins it.
+  LiteralScan joined;
+  scan_literal("\"\\400\"", joined);
+  scan_literal("L\"\\400\\x263a\\xffffffff\"", joined);
+  EXPECT_TRUE(joined.wide);
+  EXPECT_EQ(joined.chars, (std::vector<uint32_t>{0x00, 0x100, 0x263a, 0xffffffffu}));
+  EXPECT_TRUE(joined.messages.empty());
+  LiteralScan over;
+  scan_literal("L\"\\x123456789\"", over);
+  EXPECT_EQ(over.messages, std::vector<int>{364});
 }
 
 TEST(FrontLiterals, CharacterConstants) {
@@ -140,6 +152,13 @@ TEST(FrontLiterals, CharacterConstants) {
   LiteralScan high_u;
   scan_literal("'\\377'", high_u);
   EXPECT_EQ(char_constant_value(high_u, true), 255);
+
+  LiteralScan wide;
+  scan_literal("L'\\400'", wide);
+  EXPECT_EQ(char_constant_value(wide, false), 256);
+  LiteralScan wide_neg;
+  scan_literal("L'\\xffffffff'", wide_neg);
+  EXPECT_EQ(char_constant_value(wide_neg, true), -1);
 }
 
 }  // namespace

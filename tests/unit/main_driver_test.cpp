@@ -1,8 +1,12 @@
 // The command-line scan, the settings derived from it, output names, token
 // file detection and the MISRA rule states.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -175,6 +179,31 @@ TEST_F(Driver, OutputNames) {
       {"x.c", nullptr, "x.c"},         {"", "i", ".i"},
   };
   for (const auto &c : cases) EXPECT_STREQ(output_name(c.input, c.ext).data(), c.expected);
+}
+
+// A failed run removes the partial assembly file, but never a device or a
+// pipe named as the output: run as root, "-o=/dev/null" once took /dev/null
+// away. A FIFO stands in for the device (held open for reading so that
+// opening it for writing does not block).
+TEST_F(Driver, FailedRunRemovesOnlyARegularOutputFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tarn_out_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string file = (dir / "x.s").string(), fifo = (dir / "pipe").string();
+  ASSERT_TRUE(open_main_output(file.c_str(), nullptr));
+  std::fclose(out);
+  discard_main_output();
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(open_main_output(fifo.c_str(), nullptr));
+  std::fclose(out);
+  discard_main_output();
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  close(reader);
+  out = nullptr;
+  fs::remove_all(dir);
 }
 
 // A file with the given bytes, read back from the start.

@@ -165,7 +165,7 @@ TEST_F(Report, DirectiveTextsAndUnknownTexts) {
 }
 
 TEST_F(Report, TableShape) {
-  EXPECT_EQ(message_entries, MSG_COUNT + 18);
+  EXPECT_EQ(message_entries, MSG_COUNT + 22);
   EXPECT_STREQ(messages[message_entries].text, "");
   EXPECT_STREQ(messages[0].text, "declaration expected");
   EXPECT_EQ(messages[0].flags, 0x15u);
@@ -174,10 +174,12 @@ TEST_F(Report, TableShape) {
   EXPECT_STREQ(messages[372].text, "suspicious tarn option -O=%d - do you mean tarnd -O%d ?");
   EXPECT_STREQ(messages[374].text, "specification of output file required");
   EXPECT_EQ(messages[374].flags, 0x111u);
-  for (int i = MSG_COUNT; i < message_entries; i++) {
+  for (int i = MSG_COUNT; i < MSG_STATIC_ASSERT; i++) {
     uint32_t f = messages[i].flags;
     EXPECT_TRUE(f == 0x85 || f == 0x86) << i;
   }
+  // The front end's own entries are required errors.
+  for (int i = MSG_STATIC_ASSERT; i < message_entries; i++) EXPECT_EQ(messages[i].flags, 0x5u) << i;
 }
 
 TEST_F(Report, DontwarnAndWarnOptions) {

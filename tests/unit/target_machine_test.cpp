@@ -275,7 +275,7 @@ TEST_F(TargetFixture, CalleeSavedRegisters) {
 TEST(TargetMacros, ListEndsInEmptyEntry) {
   std::vector<std::string> macros;
   for (const char *const *m = cg_predefined_macros; **m; m++) macros.push_back(*m);
-  ASSERT_EQ(macros.size(), 4u);
+  ASSERT_GE(macros.size(), 4u);
   EXPECT_EQ(macros[0], "__section(x)=__vattr(\"section(\"#x\")\")");
   EXPECT_EQ(macros[1], "__gpubank(x)=__gpulocal __vattr(\"bank(\"#x\")\")");
   EXPECT_EQ(macros[3], "__JRISC__");
@@ -283,6 +283,31 @@ TEST(TargetMacros, ListEndsInEmptyEntry) {
   EXPECT_EQ(cg_options[CG_WORKAROUND].kind & OPT_VALUE, OPT_VALUE);
   EXPECT_EQ(cg_options[CG_HWMODU].kind & OPT_VALUE, 0u);
   EXPECT_EQ(cg_options[CG_OPTION_COUNT].name, nullptr);
+}
+
+// The size and alignment macros that headers and portable code test
+// repeat the target's tables: they must agree with them.
+TEST_F(TargetFixture, SizeMacrosMatchTheTypeTables) {
+  start();
+  auto value = [](const std::string &name) -> std::string {
+    for (const char *const *m = cg_predefined_macros; **m; m++) {
+      std::string text = *m;
+      if (text.compare(0, name.size() + 1, name + "=") == 0) return text.substr(name.size() + 1);
+    }
+    return "missing";
+  };
+  const struct { const char *name; int code; } sizes[] = {
+      {"__SIZEOF_SHORT__", SHORT}, {"__SIZEOF_INT__", INT},         {"__SIZEOF_LONG__", LONG},
+      {"__SIZEOF_LONG_LONG__", LLONG}, {"__SIZEOF_POINTER__", POINTER}, {"__SIZEOF_FLOAT__", FLOAT},
+      {"__SIZEOF_DOUBLE__", DOUBLE}, {"__SIZEOF_LONG_DOUBLE__", LDOUBLE},
+  };
+  for (const auto &s : sizes) EXPECT_EQ(value(s.name), std::to_string(type_sizes[s.code])) << s.name;
+  EXPECT_EQ(value("__SIZEOF_SIZE_T__"), std::to_string(type_sizes[INT]));
+  EXPECT_EQ(value("__CHAR_BIT__"), "8");
+  EXPECT_EQ(value("__BIGGEST_ALIGNMENT__"), std::to_string(max_align));
+  EXPECT_EQ(value("__BYTE_ORDER__"), "__ORDER_BIG_ENDIAN__");
+  EXPECT_EQ(value("__INT_MAX__"), "2147483647");
+  EXPECT_EQ(value("__SIZE_TYPE__"), "unsigned int");
 }
 
 // ---------------------------------------------------------------------------

@@ -84,7 +84,7 @@ static void object_head(FILE *f, const Var *v) {
     else
       switch_section(f, is_const_type(v->type) ? SEC_RODATA : SEC_DATA);
   }
-  gen_align(f, type_align(v->type));
+  gen_align(f, var_align(v));
   emit_symbol(f, v);
   asm_emit(f, ":\n");
 }

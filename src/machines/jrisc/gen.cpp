@@ -3,6 +3,7 @@
 // pass only measures (every branch in its long form) so that the second
 // can choose the short "jr" wherever it surely reaches. All text goes
 // through emit(), which in the second pass feeds the emitter's window.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -34,21 +35,25 @@ int new_label(GenContext &) { return ++label_counter; }
 // Upper bound of the bytes one line of text assembles to.
 static int64_t line_bytes(const char *line, size_t len) {
   if (len < 2 || line[0] != '\t') return 0;  // labels, comments, markers
-  if (line[1] == '.') {
-    int n = 0;
-    if (sscanf(line, "\t.p2alignw %d", &n) == 1 && n > 0 && n < 16) return (int64_t{1} << n) - 2;
-    return 0;
+  if (line[1] == '.') {  // "\t.p2alignw N": at most 2^N - 2 bytes of padding
+    if (strncmp(line + 1, ".p2alignw", 9) != 0) return 0;
+    const char *p = line + 10;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+    if (*p == '+') p++;
+    int n = 0, digits = 0;
+    for (; *p >= '0' && *p <= '9'; p++, digits++) n = std::min(n * 10 + (*p - '0'), 1000);
+    return digits && n > 0 && n < 16 ? (int64_t{1} << n) - 2 : 0;
   }
   return strncmp(line + 1, "movei", 5) == 0 && (line[6] == '\t' || line[6] == ' ') ? 6 : 2;
 }
 
-static int64_t text_bytes(const std::string &text) {
+static int64_t text_bytes(const char *text, size_t length) {
   int64_t total = 0;
   size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    total += line_bytes(text.c_str() + start, end - start);
+  while (start < length) {
+    const char *nl = static_cast<const char *>(memchr(text + start, '\n', length - start));
+    size_t end = nl ? static_cast<size_t>(nl - text) : length;
+    total += line_bytes(text + start, end - start);
     start = end + 1;
   }
   return total;
@@ -58,24 +63,24 @@ void emit(GenContext &g, const char *format, ...) {
   char small[256];
   va_list ap;
   va_start(ap, format);
-  int n = vsnprintf(small, sizeof small, format, ap);
+  int n = asm_format(small, sizeof small, format, ap);
   va_end(ap);
-  std::string text;
   if (n < 0) return;
-  if (static_cast<size_t>(n) < sizeof small) {
-    text.assign(small, n);
-  } else {
-    text.resize(n + 1);
+  std::string big;
+  const char *text = small;
+  if (static_cast<size_t>(n) >= sizeof small) {
+    big.resize(n + 1);
     va_start(ap, format);
-    vsnprintf(text.data(), n + 1, format, ap);
+    vsnprintf(big.data(), n + 1, format, ap);
     va_end(ap);
-    text.resize(n);
+    big.resize(n);
+    text = big.c_str();
   }
   if (g.measuring) {
-    g.pos += text_bytes(text);
+    g.pos += text_bytes(text, static_cast<size_t>(n));
     return;
   }
-  if (g.f) asm_emit(g.f, "%s", text.c_str());
+  if (g.f) asm_emit_text(g.f, text, strlen(text));  // as far as a NUL, like "%s"
 }
 
 static void set_busy(GenContext &g, int reg, bool busy) {

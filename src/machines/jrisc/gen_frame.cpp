@@ -39,7 +39,9 @@ static void note_call(GenContext &g, const IC *ic) {
   if (is_va_start(ic)) return;
   g.has_calls = true;  // inline bodies too: they may change any scratch register
   if (!is_inline_asm_call(ic)) g.needs_r27 = true;
-  if (calls_named(ic, "__allocvla")) g.calls_allocvla = true;
+  if (calls_named(ic, "__allocvla") || calls_named(ic, "__allocvlagpu") ||
+      calls_named(ic, "__allocvladsp"))
+    g.calls_allocvla = true;
 }
 
 static bool needs_support_routine(const IC *ic) {

@@ -8,62 +8,80 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "machines/jrisc/gen.h"
 #include "machines/jrisc/gen_context.h"
 
 namespace {
 
-// What an instruction does to the flags.
-enum class FlagEffect {
-  sets,      // Z and N describe the destination register afterwards
-  keeps,     // flags unchanged (the destination, if any, is written)
-  clobbers,  // flags changed, but describe no register
+// What the peephole knows of a mnemonic, as bits: its effect on the flags
+// (neither bit: the flags change but describe no register; unknown text is
+// treated that way, conservatively), whether it may move into a delay slot
+// (flag-preserving ones before any branch, flag-setting ones only before an
+// unconditional one), and the few mnemonics the rules name.
+enum MnemonicBits : unsigned {
+  SETS = 1,       // Z and N describe the destination register afterwards
+  KEEPS = 2,      // flags unchanged (the destination, if any, is written)
+  SLOT_KEEPING = 4,
+  SLOT_SETTING = 8,
+  IS_CMPQ = 16,
+  IS_JR = 32,
+  IS_JUMP = 64,
+  IS_NOP = 128,
 };
 
-struct MnemonicEffect {
+struct Mnemonic {
   const char *name;
-  FlagEffect effect;
+  unsigned bits;
 };
 
-// Everything not listed clobbers (unknown text is treated conservatively).
-constexpr MnemonicEffect kEffects[] = {
-    {"abs", FlagEffect::sets},     {"add", FlagEffect::sets},
-    {"addc", FlagEffect::sets},    {"addq", FlagEffect::sets},
-    {"and", FlagEffect::sets},     {"bclr", FlagEffect::sets},
-    {"bset", FlagEffect::sets},    {"imult", FlagEffect::sets},
-    {"mtoi", FlagEffect::sets},    {"mult", FlagEffect::sets},
-    {"neg", FlagEffect::sets},     {"normi", FlagEffect::sets},
-    {"not", FlagEffect::sets},     {"or", FlagEffect::sets},
-    {"ror", FlagEffect::sets},     {"rorq", FlagEffect::sets},
-    {"sat8", FlagEffect::sets},    {"sat16", FlagEffect::sets},
-    {"sat24", FlagEffect::sets},   {"sh", FlagEffect::sets},
-    {"sha", FlagEffect::sets},     {"sharq", FlagEffect::sets},
-    {"shlq", FlagEffect::sets},    {"shrq", FlagEffect::sets},
-    {"sub", FlagEffect::sets},     {"subc", FlagEffect::sets},
-    {"subq", FlagEffect::sets},    {"xor", FlagEffect::sets},
-    {"addqt", FlagEffect::keeps},  {"div", FlagEffect::keeps},
-    {"load", FlagEffect::keeps},   {"loadb", FlagEffect::keeps},
-    {"loadw", FlagEffect::keeps},  {"loadp", FlagEffect::keeps},
-    {"move", FlagEffect::keeps},   {"movefa", FlagEffect::keeps},
-    {"movei", FlagEffect::keeps},  {"moveq", FlagEffect::keeps},
-    {"moveta", FlagEffect::keeps}, {"nop", FlagEffect::keeps},
-    {"resmac", FlagEffect::keeps}, {"store", FlagEffect::keeps},
-    {"storeb", FlagEffect::keeps}, {"storew", FlagEffect::keeps},
-    {"storep", FlagEffect::keeps}, {"subqt", FlagEffect::keeps},
+constexpr unsigned SET_SLOT = SETS | SLOT_SETTING, KEEP_SLOT = KEEPS | SLOT_KEEPING;
+
+constexpr Mnemonic kMnemonics[] = {
+    {"abs", SET_SLOT},    {"add", SET_SLOT},     {"addc", SET_SLOT},   {"addq", SET_SLOT},
+    {"and", SET_SLOT},    {"bclr", SET_SLOT},    {"bset", SET_SLOT},   {"imult", SETS},
+    {"mtoi", SET_SLOT},   {"mult", SET_SLOT},    {"neg", SET_SLOT},    {"normi", SET_SLOT},
+    {"not", SET_SLOT},    {"or", SET_SLOT},      {"ror", SET_SLOT},    {"rorq", SET_SLOT},
+    {"sat8", SET_SLOT},   {"sat16", SET_SLOT},   {"sat24", SET_SLOT},  {"sh", SET_SLOT},
+    {"sha", SET_SLOT},    {"sharq", SET_SLOT},   {"shlq", SET_SLOT},   {"shrq", SET_SLOT},
+    {"sub", SET_SLOT},    {"subc", SET_SLOT},    {"subq", SET_SLOT},   {"xor", SET_SLOT},
+    {"btst", SLOT_SETTING},
+    {"addqt", KEEP_SLOT}, {"div", KEEPS},        {"load", KEEP_SLOT},  {"loadb", KEEP_SLOT},
+    {"loadw", KEEP_SLOT}, {"loadp", KEEPS},      {"move", KEEP_SLOT},  {"movefa", KEEP_SLOT},
+    {"movei", KEEPS},     {"moveq", KEEP_SLOT},  {"moveta", KEEP_SLOT}, {"nop", KEEPS | IS_NOP},
+    {"resmac", KEEPS},    {"store", KEEP_SLOT},  {"storeb", KEEP_SLOT}, {"storew", KEEP_SLOT},
+    {"storep", KEEPS},    {"subqt", KEEP_SLOT},
+    {"unpack", SLOT_KEEPING},
+    {"cmpq", IS_CMPQ},    {"jr", IS_JR},         {"jump", IS_JUMP},
 };
 
-// Instructions that may move into a delay slot: the flag-preserving ones
-// before any branch, the flag-setting ones only before an unconditional one.
-constexpr const char *kSlotKeeping[] = {
-    "addqt", "load", "loadb", "loadw", "move", "movefa", "moveq",
-    "moveta", "store", "storeb", "storew", "subqt", "unpack",
+// First-character dispatch: the table's entries grouped by their first
+// letter, so that a mnemonic is compared with a handful of names at most.
+struct MnemonicIndex {
+  unsigned char first[27] = {};  // entries of letter c: order[first[c]] .. order[first[c + 1] - 1]
+  unsigned char order[std::size(kMnemonics)] = {};
+  MnemonicIndex() {
+    int n = 0;
+    for (int c = 0; c < 26; c++) {
+      first[c] = static_cast<unsigned char>(n);
+      for (size_t i = 0; i < std::size(kMnemonics); i++)
+        if (kMnemonics[i].name[0] == 'a' + c) order[n++] = static_cast<unsigned char>(i);
+    }
+    first[26] = static_cast<unsigned char>(n);
+  }
 };
-constexpr const char *kSlotSetting[] = {
-    "abs", "add", "addc", "addq", "and", "bclr", "bset", "btst", "mtoi", "mult",
-    "neg", "normi", "not", "or", "ror", "rorq", "sat8", "sat16", "sat24", "sh",
-    "sha", "sharq", "shlq", "shrq", "sub", "subc", "subq", "xor",
-};
+const MnemonicIndex kIndex;
+
+unsigned mnemonic_bits(std::string_view m) {
+  if (m.empty() || m[0] < 'a' || m[0] > 'z') return 0;
+  int c = m[0] - 'a';
+  for (int k = kIndex.first[c]; k < kIndex.first[c + 1]; k++) {
+    const Mnemonic &e = kMnemonics[kIndex.order[k]];
+    if (m == e.name) return e.bits;
+  }
+  return 0;
+}
 
 // The peephole's memory between lines (the emitter feeds it one run's lines
 // in order).
@@ -73,9 +91,11 @@ struct PeepState {
 };
 PeepState state;
 
-// One instruction line "\tmnemonic\toperands[ ;comment]\n", split.
+// One instruction line "\tmnemonic\toperands[ ;comment]\n", split once;
+// the views point into the line.
 struct Insn {
-  std::string mnemonic, operands, comment;
+  std::string_view mnemonic, operands, comment;
+  unsigned bits = 0;
 };
 
 bool parse_insn(const char *line, Insn *out) {
@@ -83,33 +103,22 @@ bool parse_insn(const char *line, Insn *out) {
   const char *p = line + 1;
   const char *m = p;
   while (*p && *p != '\t' && *p != ' ' && *p != '\n') p++;
-  out->mnemonic.assign(m, p - m);
+  out->mnemonic = std::string_view(m, p - m);
   if (out->mnemonic.empty()) return false;
   while (*p == '\t') p++;
   const char *o = p;
   while (*p && *p != ' ' && *p != '\n') p++;
-  out->operands.assign(o, p - o);
+  out->operands = std::string_view(o, p - o);
   while (*p == ' ') p++;
   const char *c = p;
   while (*p && *p != '\n') p++;
-  out->comment.assign(c, p - c);
+  out->comment = std::string_view(c, p - c);
+  out->bits = mnemonic_bits(out->mnemonic);
   return true;
 }
 
-bool in_list(const std::string &name, const char *const *list, size_t n) {
-  for (size_t i = 0; i < n; i++)
-    if (name == list[i]) return true;
-  return false;
-}
-
-FlagEffect effect_of(const std::string &mnemonic) {
-  for (const MnemonicEffect &e : kEffects)
-    if (mnemonic == e.name) return e.effect;
-  return FlagEffect::clobbers;
-}
-
 // Reads "r<n>" at text[*pos]; n in 0..31.
-bool read_reg(const std::string &text, size_t *pos, int *reg) {
+bool read_reg(std::string_view text, size_t *pos, int *reg) {
   size_t p = *pos;
   if (p >= text.size() || text[p] != 'r') return false;
   p++;
@@ -127,9 +136,9 @@ bool read_reg(const std::string &text, size_t *pos, int *reg) {
 // The register an instruction writes, read from its last operand when that
 // is a plain register; -1 for stores, compares and anything else.
 int written_reg(const Insn &insn) {
-  const std::string &ops = insn.operands;
+  std::string_view ops = insn.operands;
   size_t comma = ops.rfind(',');
-  size_t start = comma == std::string::npos ? 0 : comma + 1;
+  size_t start = comma == std::string_view::npos ? 0 : comma + 1;
   if (start < ops.size() && ops[start] == '(') return -1;
   int reg;
   size_t p = start;
@@ -137,32 +146,22 @@ int written_reg(const Insn &insn) {
   return reg;
 }
 
-// Tracks which register the flags describe after `line`.
-void track_flags(const char *line) {
-  Insn insn;
-  if (!parse_insn(line, &insn)) {
-    state.flags_reg = -1;  // labels, directives, comments
+// Tracks which register the flags describe after a line (`insn` is null
+// for labels, directives and comments).
+void track_flags(const Insn *insn) {
+  if (!insn || !(insn->bits & (SETS | KEEPS))) {
+    state.flags_reg = -1;
     return;
   }
-  int dest = written_reg(insn);
-  switch (effect_of(insn.mnemonic)) {
-    case FlagEffect::sets:
-      state.flags_reg = dest;
-      return;
-    case FlagEffect::keeps:
-      if (dest >= 0 && dest == state.flags_reg) state.flags_reg = -1;
-      return;
-    case FlagEffect::clobbers:
-      state.flags_reg = -1;
-      return;
-  }
+  int dest = written_reg(*insn);
+  if (insn->bits & SETS) state.flags_reg = dest;
+  else if (dest >= 0 && dest == state.flags_reg) state.flags_reg = -1;
 }
 
 // "\tcmpq\t0,r<n> ;tst\n": the register tested, else -1.
-int tested_reg(const char *line) {
-  Insn insn;
-  if (!parse_insn(line, &insn) || insn.mnemonic != "cmpq" || insn.comment != ";tst") return -1;
-  if (insn.operands.compare(0, 2, "0,") != 0) return -1;
+int tested_reg(const Insn &insn) {
+  if (!(insn.bits & IS_CMPQ) || insn.comment != ";tst") return -1;
+  if (insn.operands.substr(0, 2) != "0,") return -1;
   int reg;
   size_t p = 2;
   if (!read_reg(insn.operands, &p, &reg) || p != insn.operands.size()) return -1;
@@ -175,14 +174,14 @@ void set_line(AsmWindow *w, int index, const std::string &text) {
 
 bool is_branch_line(const char *line) {
   Insn insn;
-  return parse_insn(line, &insn) && (insn.mnemonic == "jr" || insn.mnemonic == "jump");
+  return parse_insn(line, &insn) && (insn.bits & (IS_JR | IS_JUMP));
 }
 
 // Register a "jump [cc,](rN)" reads its target from; -1 for jr.
 int jump_target_reg(const Insn &branch) {
-  if (branch.mnemonic != "jump") return -1;
+  if (!(branch.bits & IS_JUMP)) return -1;
   size_t open = branch.operands.find('(');
-  if (open == std::string::npos) return -1;
+  if (open == std::string_view::npos) return -1;
   int reg;
   size_t p = open + 1;
   return read_reg(branch.operands, &p, &reg) ? reg : -1;
@@ -191,10 +190,9 @@ int jump_target_reg(const Insn &branch) {
 bool slot_candidate_ok(const Insn &cand, const Insn &branch) {
   bool always = !branch.operands.empty() &&
                 (branch.operands[0] == 't' || branch.operands[0] == '(');
-  bool ok = in_list(cand.mnemonic, kSlotKeeping, std::size(kSlotKeeping)) ||
-            (always && in_list(cand.mnemonic, kSlotSetting, std::size(kSlotSetting)));
-  if (!ok || cand.operands.find("pc") != std::string::npos) return false;
-  if (branch.mnemonic == "jr" && cand.operands.find("r28") != std::string::npos) return false;
+  bool ok = (cand.bits & SLOT_KEEPING) || (always && (cand.bits & SLOT_SETTING));
+  if (!ok || cand.operands.find("pc") != std::string_view::npos) return false;
+  if ((branch.bits & IS_JR) && cand.operands.find("r28") != std::string_view::npos) return false;
   // The jump has read its target register before the slot runs.
   int target = jump_target_reg(branch);
   return target < 0 || written_reg(cand) != target;
@@ -221,30 +219,43 @@ bool fill_delay_slot(AsmWindow *w, int newest, int count) {
   return true;
 }
 
+// The newest line is read once; every rule works on that decoded form.
 bool run_peephole(AsmWindow *w, int newest, int count) {
   const char *line = w->lines[newest];
-  if (strcmp(line, ";startinline\n") == 0) {
-    state.in_inline = true;
-    state.flags_reg = -1;
-    return false;
-  }
-  if (strcmp(line, ";endinline\n") == 0) {
-    state.in_inline = false;
-    return false;
+  if (line[0] == ';') {
+    if (strcmp(line, ";startinline\n") == 0) {
+      state.in_inline = true;
+      state.flags_reg = -1;
+      return false;
+    }
+    if (strcmp(line, ";endinline\n") == 0) {
+      state.in_inline = false;
+      return false;
+    }
   }
   if (state.in_inline) return false;
-  int tested = tested_reg(line);
-  if (tested >= 0) {
-    if (tested == state.flags_reg) {
-      asm_drop_last();
-      return true;
-    }
-    char text[32];
-    snprintf(text, sizeof text, "\tcmpq\t0,r%d\n", tested);
-    set_line(w, newest, text);
+  Insn insn;
+  if (!parse_insn(line, &insn)) {
+    track_flags(nullptr);
+    return false;
   }
-  if (count >= 3 && strcmp(line, "\tnop ;bds\n") == 0) return fill_delay_slot(w, newest, count);
-  track_flags(line);
+  if (insn.bits & IS_CMPQ) {
+    int tested = tested_reg(insn);
+    if (tested >= 0) {
+      if (tested == state.flags_reg) {
+        asm_drop_last();
+        return true;
+      }
+      char text[32];
+      snprintf(text, sizeof text, "\tcmpq\t0,r%d\n", tested);
+      set_line(w, newest, text);
+    }
+    track_flags(&insn);  // a compare describes no register
+    return false;
+  }
+  if ((insn.bits & IS_NOP) && count >= 3 && strcmp(line, "\tnop ;bds\n") == 0)
+    return fill_delay_slot(w, newest, count);
+  track_flags(&insn);
   return false;
 }
 

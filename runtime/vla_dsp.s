@@ -1,0 +1,28 @@
+# The variable-length-array routines for code in DSP local RAM (the
+# "dsp" variants), so that such code need not run from main memory to
+# call them. Same contract as vla.s: the blocks live on the register-save
+# stack (r26); __oldvlaspdsp returns r26, __allocvladsp (size in r2)
+# lowers r26 by the size rounded up to 4, the stack alignment, and returns
+# the block's address, __resetvlaspdsp (pointer in r2) restores r26.
+# They change only r0 and r26.
+	.section	".dsp","acrwx"
+
+	.global	___oldvlaspdsp
+___oldvlaspdsp:
+	jump	(r27)
+	move	r26,r0
+
+	.global	___allocvladsp
+___allocvladsp:
+	move	r2,r0
+	addq	3,r0
+	shrq	2,r0
+	shlq	2,r0
+	sub	r0,r26
+	jump	(r27)
+	move	r26,r0
+
+	.global	___resetvlaspdsp
+___resetvlaspdsp:
+	jump	(r27)
+	move	r2,r26
