@@ -13,6 +13,7 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
+#include "parse_expr_literals.h"
 #include "tokens.h"
 #include "statements.h"
 #include "type_expr.h"
@@ -24,6 +25,7 @@ StructDecl *open_parameter_decl;
 bool body_may_follow = false;
 int parameter_context;
 std::vector<PendingDim> pending_dims;
+std::vector<PendingDim> *expression_dims;
 
 void drop_pending_dims(int level) {
   size_t kept = 0;
@@ -45,7 +47,33 @@ void strip_vla_dims(StructDecl *params) {
     }
 }
 
+namespace {
+
+bool is_parameter_name(const StructDecl *params, const char *name) {
+  for (int i = 0; params && i < params->count; i++)
+    if (params->members[i].name && !strcmp(params->members[i].name, name)) return true;
+  return false;
+}
+
+// A prototype's dimensions are never evaluated, but what they name must
+// exist: a parameter of the list or a visible declaration.
+void check_dimension_names(const ExprNode *e, const StructDecl *params) {
+  if (!e) return;
+  if (node_kind(e) == IDENTIFIER && e->identifier && !is_parameter_name(params, e->identifier) &&
+      !find_var(e->identifier, 0))
+    report(82, e->identifier);
+  check_dimension_names(e->left, params);
+  check_dimension_names(e->right, params);
+  for (const ArgNode *a = e->args; a; a = a->next) check_dimension_names(a->arg, params);
+}
+
+}  // namespace
+
 void close_parameter_list(int level, StructDecl *params) {
+  // A list inside another one may also name the outer list's parameters.
+  if (parameter_context == 0)
+    for (const PendingDim &p : pending_dims)
+      if (p.level == level) check_dimension_names(p.tree, params);
   drop_pending_dims(level);
   strip_vla_dims(params);
   if (nesting_level == level) leave_block();
@@ -85,6 +113,16 @@ int peek_next_kind(std::string *text) {
   return kind;
 }
 
+std::string adjacent_strings() {
+  LiteralScan lit;
+  while (tk() == TK_STRING) {
+    scan_literal(tk_text(), lit);
+    advance();
+  }
+  for (int msg : lit.messages) report(msg);
+  return std::string(lit.chars.begin(), lit.chars.end());
+}
+
 bool is_complete_type(const Type *t) {
   if (!t) return false;
   int c = t->flags & NQ;
@@ -110,7 +148,7 @@ struct DeclaratorGuard {
 
 Type *declarator_suffixes(Type *base);
 
-// pointer := '*' { 'const' | 'volatile' | 'restrict' | '__attr' '(' string ')' }
+// pointer := '*' { 'const' | 'volatile' | 'restrict' | '_Atomic' | '__attr' '(' string ')' }
 Type *pointers(Type *base) {
   while (accept(TK_STAR)) {
     base = new_type(POINTER, base);
@@ -122,6 +160,8 @@ Type *pointers(Type *base) {
         base->flags |= VOLATILE;
       } else if (c99 && !strcmp(n, "restrict")) {
         base->flags |= RESTRICT;
+      } else if (!strcmp(n, "_Atomic")) {
+        report(MSG_NOT_SUPPORTED, "_Atomic");
       } else if (!strcmp(n, "__attr")) {
         advance();
         if (!accept(TK_LPAREN)) report(151);
@@ -221,9 +261,10 @@ ArraySize array_size(int &quals) {
     return r;
   }
   ExprNode *e = assignment_expression();
-  if (c99 && parameter_context > 0 && names_object(e)) {
+  bool in_expression = expression_dims && nesting_level > 0;
+  if (c99 && (parameter_context > 0 || in_expression) && names_object(e)) {
     r.dim = add_tmp_var(new_type(UNSIGNED | INT));
-    pending_dims.push_back({r.dim, e, nesting_level});
+    (parameter_context > 0 ? pending_dims : *expression_dims).push_back({r.dim, e, nesting_level});
     expect(TK_RBRACKET, 62);
     return r;
   }

@@ -148,13 +148,13 @@ int find_loops(BasicBlock *first, bool strict) {
 
 BasicBlock *create_loop_headers(BasicBlock *first, bool for_regs) {
   if (trace()) printf("creating loop-headers\n");
-  std::vector<BasicBlock *> heads;
-  for (BasicBlock *b = first; b; b = b->next_block)
-    if (b->loop_last) heads.push_back(b);
-  for (BasicBlock *h : heads) {
+  // Each head with the block before it; inserting a preheader before one
+  // head leaves the block before every other head where it was.
+  std::vector<std::pair<BasicBlock *, BasicBlock *>> heads;
+  for (BasicBlock *b = first, *before = nullptr; b; before = b, b = b->next_block)
+    if (b->loop_last) heads.push_back({before, b});
+  for (auto [prev, h] : heads) {
     if (trace()) printf("must insert loop-header before block %d\n", h->number);
-    BasicBlock *prev = nullptr;
-    for (BasicBlock *x = first; x != h; x = x->next_block) prev = x;
     BasicBlock *n = new_label_block(h, for_regs);
     insert_ic(last_ic_before(first, h), n->first);
     n->next_block = h;

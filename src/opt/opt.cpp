@@ -46,6 +46,16 @@ int dead_assignments(BasicBlock *) { return 0; }
 void ic_peephole() {}
 bool replace_constant_memcpy() { return false; }
 
+// Which of them exist. The analyses only they read (use and change lists,
+// reaching definitions, active variables in every pass) are computed when
+// they do; register allocation gets its own over the final list.
+constexpr bool HAVE_CONSTANT_PROPAGATION = false;
+constexpr bool HAVE_CSE = false;
+constexpr bool HAVE_LOOP_OPTIMIZATION = false;
+constexpr bool HAVE_DEAD_ASSIGNMENTS = false;
+constexpr bool PASSES_READ_ALIAS =
+    HAVE_CONSTANT_PROPAGATION || HAVE_CSE || HAVE_LOOP_OPTIMIZATION || HAVE_DEAD_ASSIGNMENTS;
+
 struct PassState {
   long flags;
   long passes;          // limit
@@ -72,10 +82,10 @@ void run_pass(PassState &s, long p, const char *name) {
   num_vars();
   ic_peephole();
   s.graph = jump_optimization();
-  create_alias(s.graph);
+  if (PASSES_READ_ALIAS) create_alias(s.graph);
   if (debug_flags & DEBUG_DEFS) print_vi();
 
-  if (s.flags & OPT_CONST) {
+  if ((s.flags & OPT_CONST) && HAVE_CONSTANT_PROPAGATION) {
     num_defs();
     if (trace()) printf("trying constant propagation\n");
     bool global = (s.flags & OPT_GLOBAL) && !(disable_bits & 0x4);
@@ -96,7 +106,7 @@ void run_pass(PassState &s, long p, const char *name) {
     }
   }
 
-  if (s.flags & OPT_CSE) {
+  if ((s.flags & OPT_CSE) && HAVE_CSE) {
     bool local_cse = !(disable_bits & 0x20), local_cp = !(disable_bits & 0x80);
     int g = local_cse ? eliminate_common_subexpressions(s.graph, false) : 0;
     pass_changed |= g & 1;
@@ -105,7 +115,7 @@ void run_pass(PassState &s, long p, const char *name) {
     if ((s.flags & OPT_GLOBAL) && !(disable_bits & 0xc0)) pass_changed |= propagate_copies(s.graph, true) & 1;
   }
 
-  if ((s.flags & OPT_GLOBAL) && (s.flags & OPT_LOOPS)) {
+  if ((s.flags & OPT_GLOBAL) && (s.flags & OPT_LOOPS) && HAVE_LOOP_OPTIMIZATION) {
     int r = optimize_loops(s.graph);
     pass_changed |= r & 1;
     if (r) {
@@ -116,7 +126,7 @@ void run_pass(PassState &s, long p, const char *name) {
     }
   }
 
-  if (s.flags & OPT_DEAD) {
+  if ((s.flags & OPT_DEAD) && HAVE_DEAD_ASSIGNMENTS) {
     free_alias(s.graph);
     create_alias(s.graph);
     active_vars(s.graph);
@@ -125,11 +135,9 @@ void run_pass(PassState &s, long p, const char *name) {
       if (trace()) printf("dead_assignments returned %d\n", d);
       pass_changed |= d & 1;
     }
-  } else if ((s.flags & OPT_REGS) && p >= s.passes) {
-    free_alias(s.graph);
-    create_alias(s.graph);
-    active_vars(s.graph);
   }
+  // With flag 0x1, register allocation takes the active variables of the
+  // final list (final_graph), not of this pass.
 }
 
 // The graph register allocation runs on: fresh sets over the final list.
@@ -207,8 +215,8 @@ void optimize_function(long flags, Var *fn) {
   if (!(flags & OPT_ON) || calls_setjmp()) {
     // Without the optimizer (or for a function a longjmp may re-enter,
     // where no value may be kept in a register): every value in memory.
-    if ((flags & OPT_REGS) && !(flags & OPT_ON)) simple_register_assignment(fn);
     load_register_parameters(fn);
+    if ((flags & OPT_REGS) && !(flags & OPT_ON) && !calls_setjmp()) simple_register_assignment(fn);
     common_end();
     return;
   }

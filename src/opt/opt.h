@@ -131,9 +131,6 @@ void num_defs();
 void free_def_numbering();
 void reaching_defs(BasicBlock *first);
 void print_def_set(const BitSet *s);
-// "used before defined" where only the undefined-value bit reaches a read
-// of an automatic variable (debug-free warning of the optimizer).
-void warn_used_before_defined(BasicBlock *first);
 
 // ===========================================================================
 // Use and change lists (conservative until alias analysis exists)

@@ -56,33 +56,36 @@ int64_t type_size_of_code(int type) {
   return (t.flags >= CHAR && t.flags <= POINTER) || t.flags == BOOL ? type_size(&t) : 0;
 }
 
-// Effect of i on another definition j of the same variable.
-void compare_ranges(size_t i, size_t j) {
-  const IC *a = dlist[i], *b = dlist[j];
-  if ((a->z.flags & DREFOBJ) != (b->z.flags & DREFOBJ)) ierror("rd");
-  int64_t sa = a->code == ASSIGN ? a->q2.value.vmax : 0, sb = b->code == ASSIGN ? b->q2.value.vmax : 0;
-  if (!sa) sa = a->optype ? type_size_of_code(a->optype) : 0;
-  if (!sb) sb = b->optype ? type_size_of_code(b->optype) : 0;
-  bool covers, overlaps;
-  if (a->z.flags & DREFOBJ) {
-    // Two stores through the same pointer variable need not hit the same
-    // object (the pointer may change between them): never a kill.
-    covers = false;
-    overlaps = true;
-  } else {
-    int64_t a0 = a->z.value.vmax, a1 = a0 + sa, b0 = b->z.value.vmax, b1 = b0 + sb;
-    covers = sa > 0 && sb > 0 && a0 <= b0 && b1 <= a1;
-    overlaps = a0 < b1 && b0 < a1;
-  }
-  if (covers) {
-    bset_add(rd_kills[i], j);
-    bset_add(rd_kills[i], dcount + j);
-    bset_remove(rd_gens[i], j);
-    bset_remove(rd_gens[i], dcount + j);
-  } else if (overlaps) {
-    bset_remove(rd_gens[i], j);
-  }
+int64_t written_size(const IC *ic) {
+  int64_t n = ic->code == ASSIGN ? ic->q2.value.vmax : 0;
+  return n ? n : type_size_of_code(ic->optype);
 }
+
+// The plain definitions of one variable that write the same byte range
+// (with the same operand flags): a definition covering the range kills
+// them all at once, so the work stays one set operation per range.
+struct RangeClass {
+  int flags;
+  int64_t from, to;
+  BitSet *members;  // bits d and dcount+d of every member
+};
+
+void kill_covered(size_t i, const std::vector<RangeClass> &classes) {
+  const IC *a = dlist[i];
+  int64_t size = written_size(a);
+  if (size <= 0) return;
+  int64_t from = a->z.value.vmax, to = from + size;
+  for (const RangeClass &c : classes) {
+    if (c.flags != (a->z.flags & ~TEMPOBJ) || c.from < from || c.to > to || c.to <= c.from) continue;
+    bset_union(rd_kills[i], c.members, dsize);
+    bset_subtract(rd_gens[i], c.members, dsize);
+  }
+  bset_remove(rd_kills[i], i);
+}
+
+}  // namespace
+
+namespace {
 
 void print_members(const BitSet *s) {
   for (size_t d = 1; d <= dcount; d++) {
@@ -114,9 +117,11 @@ void num_defs() {
   var_defs = set_table(var_count);
   table_defs = dcount;
   table_vars = var_count;
-  BitSet **direct = set_table(var_count);
-  // Definitions by variable: which definitions write each plain variable.
-  std::vector<std::vector<size_t>> by_var(var_count);
+  // The direct definitions of each index, as a list: they are few, and
+  // a call's change list names every exposed index.
+  std::vector<std::vector<size_t>> direct(var_count);
+  // Plain definitions by variable and written range.
+  std::vector<std::vector<RangeClass>> by_var(var_count);
   for (size_t d = 1; d <= dcount; d++) {
     const IC *ic = dlist[d];
     if (!(ic->z.flags & VAROBJ)) continue;
@@ -124,8 +129,23 @@ void num_defs() {
     if (!in_range(v)) continue;
     bset_add(var_defs[v], d);
     bset_add(var_defs[v], dcount + d);
-    bset_add(direct[v], dcount + d);
-    by_var[static_cast<size_t>(v)].push_back(d);
+    direct[static_cast<size_t>(v)].push_back(d);
+    if (!(ic->z.flags & DREFOBJ)) {
+      // Stores through one pointer variable need not hit one object (the
+      // pointer may change between them): they never kill each other.
+      std::vector<RangeClass> &cl = by_var[static_cast<size_t>(v)];
+      int f = ic->z.flags & ~TEMPOBJ;
+      int64_t from = ic->z.value.vmax, to = from + written_size(ic);
+      RangeClass *c = nullptr;
+      for (RangeClass &x : cl)
+        if (x.flags == f && x.from == from && x.to == to) c = &x;
+      if (!c) {
+        cl.push_back({f, from, to, bset_alloc(dsize)});
+        c = &cl.back();
+      }
+      bset_add(c->members, d);
+      bset_add(c->members, dcount + d);
+    }
     long slot = (ic->z.flags & DREFOBJ) ? -1 : var_index(ic->z.var, true);
     if (in_range(slot)) {
       bset_add(var_defs[slot], d);
@@ -138,19 +158,18 @@ void num_defs() {
       long v = var_index(ic->change_list[k].var, ic->change_list[k].flags & DREFOBJ);
       if (!in_range(v)) continue;
       bset_add(var_defs[v], i);
-      bset_union(rd_gens[i], direct[v], dsize);
+      for (size_t d : direct[static_cast<size_t>(v)]) bset_add(rd_gens[i], dcount + d);
     }
-    if (ic->z.flags & VAROBJ) {
+    if ((ic->z.flags & (VAROBJ | DREFOBJ)) == VAROBJ) {
       long v = dest_index(ic);
-      if (in_range(v))
-        for (size_t j : by_var[static_cast<size_t>(v)])
-          if (j != i && (dlist[j]->z.flags & ~TEMPOBJ) == (ic->z.flags & ~TEMPOBJ)) compare_ranges(i, j);
+      if (in_range(v)) kill_covered(i, by_var[static_cast<size_t>(v)]);
     }
     bset_add(rd_gens[i], i);
     bset_remove(rd_gens[i], dcount + i);
     bset_add(rd_kills[i], dcount + i);
   }
-  free_table(direct, var_count);
+  for (auto &cl : by_var)
+    for (RangeClass &c : cl) bset_free(c.members);
   if (debug_flags & DEBUG_DEFS) {
     for (size_t v = 0; v < var_count; v++) {
       printf("var_defs for var %i %s(%p):\n", static_cast<int>(v), vilist[v]->identifier,

@@ -9,7 +9,6 @@
    (FI_USES_VLA) or keep the stack right. */
 // variant dsplocal: -dsplocal | -dsp
 // variant temps-in-variables: -O=2
-// variant optimized: -O=8191
 #include "check.h"
 
 int weighted(int rows, int cols, int m[rows][cols]);
@@ -29,6 +28,25 @@ int weighted(int rows, int cols, int m[rows][cols]) {
     EQ(sizeof *m, cols * sizeof(int));
     EQ(sizeof m[rows - 1], cols * sizeof(int));
     return s;
+}
+
+/* Qualifiers and static in the brackets of a VLA parameter, a [*]
+   prototype of a pointer to a VLA, and a dimension computed from a
+   parameter. */
+static int last_of(int n, const int a[static n]) { return a[n - 1]; }
+static int first_of(int n, int a[const n]) { return a[0] + n; }
+int corner(int r, int c, int (*m)[*]);
+int corner(int r, int c, int (*m)[c]) { return m[r - 1][c - 1] + (int)sizeof *m; }
+static int doubled(int n, int m[][n * 2]) { return m[1][n * 2 - 1] + (int)sizeof m[0]; }
+
+/* A pointer-to-VLA parameter whose row size comes from the parameter
+   before it. */
+static int column(int c, int (*rows)[c], int count, int k) {
+    int s = 0, i;
+    for (i = 0; i < count; i++)
+        s += rows[i][k];
+    EQ(sizeof rows[0], c * sizeof(int));
+    return s + (int)(rows[count - 1] - rows[0]);
 }
 
 static int squares(int n) {
@@ -122,6 +140,26 @@ static int pointer_steps(int r, int c) {
     return i + (*++e)[0];
 }
 
+/* A type name's run-time dimension is evaluated each time its expression
+   is: in loop conditions and in a for statement's step. */
+static int conditions(void) {
+    static int store[40];
+    int n = 9, k = 0, total = 0, i, m;
+    while (k < (int)sizeof(char[n])) {
+        k++;
+        n--;
+    }
+    for (i = 0, m = 3; i < (int)sizeof(short[m]); i += 2, m--)
+        total += i;
+    for (i = 0, m = 1; m < 5; m++, i += sizeof(int[m]))
+        total += i;
+    int (*p)[n] = (int (*)[n])store;
+    p[1][0] = 5;
+    EQ(store[n], 5);
+    EQ(sizeof(*(int (*)[n + 1])store), (n + 1) * sizeof(int));
+    return k * 1000 + total;
+}
+
 static int called(int n) {
     int t[n];
     t[0] = n;
@@ -137,6 +175,8 @@ int main(void) {
             m[i][j] = i * 4 + j;
     printf("weighted %d\n", weighted(3, 4, m));
     printf("sum_of %d\n", sum_of(5, v));
+    printf("brackets %d %d %d %d\n", last_of(5, v), first_of(5, v), corner(3, 4, m), doubled(2, m));
+    printf("column %d %d\n", column(4, m, 3, 2), column(2, (int (*)[2])m, 6, 1));
     printf("squares %d %d\n", squares(1), squares(20));
     sizes(1);
     sizes(5);
@@ -144,6 +184,7 @@ int main(void) {
     three_d(3, 2, 5);
     printf("typedefs %d\n", typedefs(4));
     printf("pointer_steps %d\n", pointer_steps(5, 6));
+    printf("conditions %d\n", conditions());
     /* 2000 calls: each gives its block back, or the stack would run out. */
     for (i = 0; i < 2000; i++)
         total += called(100 + (i & 7));

@@ -18,6 +18,7 @@ Prints one line per configuration and part and a last summary line; exits
 
     tests/matrix/run_matrix.py --build=build/plain --seeds=300 --jobs=8
     tests/matrix/run_matrix.py --configs=full,O3 --seeds=0     # exec only
+    tests/matrix/run_matrix.py --csmith-configs=full,O3        # csmith for two
 
 Needs what tests/exec and tests/csmith need (gcc -m32, csmith).
 """
@@ -52,7 +53,8 @@ def build_libc(a, options, out_dir):
                ["-o=" + os.path.join(out_dir, stem + ".s"), src]
         r = subprocess.run(argv, capture_output=True)
         if r.returncode != 0:
-            return "libc %s: %s" % (stem, r.stderr.decode("utf-8", "replace"))
+            errors = [l for l in r.stderr.decode("utf-8", "replace").splitlines() if "error" in l]
+            return "libc %s: %s" % (stem, "; ".join(errors[:3]) or "status %d" % r.returncode)
     return None
 
 def exec_one(a, options, sched, libc, src, variant):
@@ -115,6 +117,9 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "plain"))
     ap.add_argument("--configs", help="comma-separated configuration names (default: all)")
     ap.add_argument("--seeds", type=int, default=300, help="csmith seeds per configuration; 0 none")
+    ap.add_argument("--csmith-configs",
+                    help="configurations that get the csmith run, in this order, after the "
+                         "execution tests of all (default: every configuration)")
     ap.add_argument("--first-seed", type=int, default=1)
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--keep", default=os.path.join(ROOT, "build", "matrix-failures"))
@@ -127,21 +132,24 @@ def main():
             sys.exit("run_matrix.py: %s not built" % tool)
     wanted = set(a.configs.split(",")) if a.configs else None
     bad = 0
+    configs = [c for c in configurations() if not wanted or c[0] in wanted]
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        for name, options, sched in configurations():
-            if wanted and name not in wanted:
-                continue
+        for name, options, sched in configs:
             passed, failed, lines = run_exec(a, name, options, sched, pool)
             print("%-12s exec: %d passed, %d failed" % (name, passed, failed), flush=True)
             for l in lines:
                 print("    " + l)
             bad += failed
-            if a.seeds > 0:
-                for longlong in (True, False):
-                    summary, ok = run_csmith(a, name, options, sched, longlong)
-                    print("%-12s csmith%s: %s" % (name, "" if longlong else " (no long long)", summary),
-                          flush=True)
-                    bad += 0 if ok else 1
+    if a.seeds > 0:
+        by_name = {c[0]: c for c in configs}
+        order = a.csmith_configs.split(",") if a.csmith_configs else [c[0] for c in configs]
+        for name in order:
+            _, options, sched = by_name[name]
+            for longlong in (True, False):
+                summary, ok = run_csmith(a, name, options, sched, longlong)
+                print("%-12s csmith%s: %s" % (name, "" if longlong else " (no long long)", summary),
+                      flush=True)
+                bad += 0 if ok else 1
     print("matrix: %s" % ("all agree" if bad == 0 else "%d failing parts" % bad))
     sys.exit(0 if bad == 0 else 1)
 
