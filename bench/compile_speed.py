@@ -5,9 +5,11 @@ Writes units of 1,000, 10,000 and 50,000 functions with the shared generator
 (../shared/bench/gen.py), compiles each with tarn at -O=0 and at full
 optimization (-O=8191: every optimizer bit below cross-module mode), and,
 when tcc is installed, with "tcc -c" for comparison, all pinned to one CPU
-(taskset). For each run it prints the wall time (best of --repeat runs),
-the time per function, the peak resident memory and that memory per byte of
-source. The closing lines give the figures to watch:
+(taskset). For each run it prints the CPU time (user + system) and the wall
+time (each the best of --repeat runs), the time per function (CPU), the
+peak resident memory and that memory per byte of source. The ratios below
+use CPU time, which other load on a shared machine disturbs least. The
+closing lines give the figures to watch:
 
   - tarn -O=0 against tcc on the 10,000-function unit;
   - full optimization against -O=0;
@@ -32,21 +34,26 @@ TIME = "/usr/bin/time"
 
 
 def measure(argv, cpu, repeat):
-    """Best wall time in seconds and the peak memory in bytes of `argv`."""
+    """Best CPU time (user + system) and best wall time in seconds, and the
+    peak memory in bytes, of `argv`."""
     pin = ["taskset", "-c", str(cpu)] if shutil.which("taskset") and cpu >= 0 else []
-    best, peak = None, 0
+    best_cpu = best_wall = None
+    peak = 0
     for _ in range(repeat):
         t = time.perf_counter()
-        r = subprocess.run(pin + [TIME, "-f", "peak %M"] + argv, stdout=subprocess.DEVNULL,
+        r = subprocess.run(pin + [TIME, "-f", "peak %M %U %S"] + argv, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE)
         t = time.perf_counter() - t
         err = r.stderr.decode(errors="replace")
         last = err.strip().splitlines()[-1] if err.strip() else ""
         if r.returncode != 0 or not last.startswith("peak "):
             sys.exit("failed: %s\n%s" % (" ".join(argv), err[-2000:]))
-        best = t if best is None else min(best, t)
-        peak = max(peak, int(last.split()[1]) * 1024)
-    return best, peak
+        words = last.split()
+        cpu_time = float(words[2]) + float(words[3])
+        best_cpu = cpu_time if best_cpu is None else min(best_cpu, cpu_time)
+        best_wall = t if best_wall is None else min(best_wall, t)
+        peak = max(peak, int(words[1]) * 1024)
+    return best_cpu, best_wall, peak
 
 
 def main():
@@ -65,7 +72,8 @@ def main():
     work = a.keep or tempfile.mkdtemp(prefix="tarn_speed_")
     os.makedirs(work, exist_ok=True)
     results = {}
-    print("%-12s %8s %10s %10s %12s %12s" % ("compiler", "funcs", "seconds", "us/func", "peak(MiB)", "bytes/byte"))
+    print("%-12s %8s %9s %9s %10s %11s %11s" %
+          ("compiler", "funcs", "cpu(s)", "wall(s)", "us/func", "peak(MiB)", "bytes/byte"))
     try:
         for n in sizes:
             src = os.path.join(work, "gen%d.c" % n)
@@ -78,9 +86,10 @@ def main():
             if tcc:
                 runs.append(("tcc", [tcc, "-c", src, "-o", os.path.join(work, "out.o")]))
             for name, argv in runs:
-                t, peak = measure(argv, a.cpu, a.repeat)
+                t, wall, peak = measure(argv, a.cpu, a.repeat)
                 results[name, n] = (t, peak, size)
-                print("%-12s %8d %10.3f %10.1f %12.1f %12.2f" % (name, n, t, t * 1e6 / n, peak / 2**20, peak / size))
+                print("%-12s %8d %9.2f %9.2f %10.1f %11.1f %11.2f" %
+                      (name, n, t, wall, t * 1e6 / n, peak / 2**20, peak / size))
                 sys.stdout.flush()
     finally:
         if not a.keep:

@@ -31,4 +31,48 @@ double __NOFLOAT modf(double x, double *ip);
 double __NOFLOAT atan2(double y, double x);
 double __NOFLOAT pow(double x, double y);
 
+/* C99 */
+double __NOFLOAT cbrt(double x);
+double __NOFLOAT exp2(double x);
+double __NOFLOAT expm1(double x);
+double __NOFLOAT log2(double x);
+double __NOFLOAT log1p(double x);
+double __NOFLOAT hypot(double x, double y);
+double __NOFLOAT round(double x);
+double __NOFLOAT trunc(double x);
+double __NOFLOAT rint(double x);
+double __NOFLOAT nearbyint(double x);
+long __NOFLOAT lround(double x);
+long __NOFLOAT lrint(double x);
+double __NOFLOAT fmin(double x, double y);
+double __NOFLOAT fmax(double x, double y);
+double __NOFLOAT fdim(double x, double y);
+double __NOFLOAT fma(double x, double y, double z);
+double __NOFLOAT copysign(double x, double y);
+double __NOFLOAT remainder(double x, double y);
+double __NOFLOAT asinh(double x);
+double __NOFLOAT acosh(double x);
+double __NOFLOAT atanh(double x);
+float __NOFLOAT fabsf(float x);
+float __NOFLOAT floorf(float x);
+float __NOFLOAT ceilf(float x);
+float __NOFLOAT sqrtf(float x);
+float __NOFLOAT expf(float x);
+float __NOFLOAT logf(float x);
+float __NOFLOAT log10f(float x);
+float __NOFLOAT sinf(float x);
+float __NOFLOAT cosf(float x);
+float __NOFLOAT tanf(float x);
+float __NOFLOAT asinf(float x);
+float __NOFLOAT acosf(float x);
+float __NOFLOAT atanf(float x);
+float __NOFLOAT sinhf(float x);
+float __NOFLOAT coshf(float x);
+float __NOFLOAT tanhf(float x);
+float __NOFLOAT roundf(float x);
+float __NOFLOAT truncf(float x);
+float __NOFLOAT powf(float x, float y);
+float __NOFLOAT atan2f(float y, float x);
+float __NOFLOAT fmodf(float x, float y);
+
 #endif

@@ -168,14 +168,16 @@ static struct block *checked_block(const char *who, void *p)
 void *malloc(size_t n)
 {
     struct block *b;
-    size_t need;
+    size_t need, left;
     if (n > MAX_REQUEST)
         return 0;
     if (!heap_first && !heap_init())
         return 0;
     need = block_size(n);
+    /* More free blocks than fit in the heap means the links form a loop. */
+    left = (size_t)((char *)heap_last - (char *)heap_first) / MIN_BLOCK;
     for (b = free_list; b; b = b->next_free) {
-        if (b < heap_first || b >= heap_last || ((size_t)b & 7) || (b->size & USED))
+        if (b < heap_first || b >= heap_last || ((size_t)b & 7) || (b->size & USED) || !left--)
             heap_fault("malloc", b, "corrupted free list (overrun?)");
         if (size_of(b) >= need)
             break;

@@ -13,6 +13,7 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
+#include "parse_expr_literals.h"
 #include "tokens.h"
 #include "statements.h"
 #include "type_expr.h"
@@ -24,6 +25,7 @@ StructDecl *open_parameter_decl;
 bool body_may_follow = false;
 int parameter_context;
 std::vector<PendingDim> pending_dims;
+std::vector<PendingDim> *expression_dims;
 
 void drop_pending_dims(int level) {
   size_t kept = 0;
@@ -85,6 +87,16 @@ int peek_next_kind(std::string *text) {
   return kind;
 }
 
+std::string adjacent_strings() {
+  LiteralScan lit;
+  while (tk() == TK_STRING) {
+    scan_literal(tk_text(), lit);
+    advance();
+  }
+  for (int msg : lit.messages) report(msg);
+  return std::string(lit.chars.begin(), lit.chars.end());
+}
+
 bool is_complete_type(const Type *t) {
   if (!t) return false;
   int c = t->flags & NQ;
@@ -110,7 +122,7 @@ struct DeclaratorGuard {
 
 Type *declarator_suffixes(Type *base);
 
-// pointer := '*' { 'const' | 'volatile' | 'restrict' | '__attr' '(' string ')' }
+// pointer := '*' { 'const' | 'volatile' | 'restrict' | '_Atomic' | '__attr' '(' string ')' }
 Type *pointers(Type *base) {
   while (accept(TK_STAR)) {
     base = new_type(POINTER, base);
@@ -122,6 +134,8 @@ Type *pointers(Type *base) {
         base->flags |= VOLATILE;
       } else if (c99 && !strcmp(n, "restrict")) {
         base->flags |= RESTRICT;
+      } else if (!strcmp(n, "_Atomic")) {
+        report(MSG_NOT_SUPPORTED, "_Atomic");
       } else if (!strcmp(n, "__attr")) {
         advance();
         if (!accept(TK_LPAREN)) report(151);
@@ -221,9 +235,10 @@ ArraySize array_size(int &quals) {
     return r;
   }
   ExprNode *e = assignment_expression();
-  if (c99 && parameter_context > 0 && names_object(e)) {
+  bool in_expression = expression_dims && nesting_level > 0;
+  if (c99 && (parameter_context > 0 || in_expression) && names_object(e)) {
     r.dim = add_tmp_var(new_type(UNSIGNED | INT));
-    pending_dims.push_back({r.dim, e, nesting_level});
+    (parameter_context > 0 ? pending_dims : *expression_dims).push_back({r.dim, e, nesting_level});
     expect(TK_RBRACKET, 62);
     return r;
   }

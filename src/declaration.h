@@ -30,6 +30,7 @@ struct DeclAttributes {
   uint64_t mask = 0;      // __mask value, 0 none
   uint64_t attr_bits = 0; // one bit per target attribute keyword
   int64_t align = 0;      // strictest _Alignas given, 0 none
+  bool typedef_type = false;  // the type was given by a typedef name
   bool any_specifier = false;  // a type, qualifier, sign, storage class or register was given
   bool type_given = false;     // a type specifier (or typedef name) was given
 };
@@ -89,6 +90,11 @@ struct PendingDim {
   int level;             // the parameter list's nesting level
 };
 extern std::vector<PendingDim> pending_dims;
+// Set by the expression parser around the type name of a cast or sizeof:
+// its run-time dimensions get their variables at once, but the expressions
+// are collected here, to be assigned where the expression is evaluated
+// (a loop's condition runs every time, not once where it was parsed).
+extern std::vector<PendingDim> *expression_dims;
 // Releases the pending dimensions of `level` (all of them for -1).
 void drop_pending_dims(int level);
 // The dimension variables of parameter types live only as long as the
@@ -155,3 +161,6 @@ void expect(int kind, int msg);
 int peek_next_kind(std::string *text = nullptr);
 // True at the end of the input.
 bool at_end();
+// The text of the string literals from the current token on, joined (the
+// attribute and assertion forms); their messages are reported.
+std::string adjacent_strings();

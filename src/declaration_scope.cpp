@@ -4,6 +4,9 @@
 // names. A level's records stay alive when the level closes (the function's
 // IC still points at them): they move to the function's merged lists and are
 // released in bulk at the end of the function or of the translation unit.
+// Every lookup (locals of every level, typedef names, tags, goto and case
+// labels, external names) goes through a hash index, so its cost does not
+// grow with the number of names in scope.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -320,7 +323,6 @@ Var *find_ext_var(const char *identifier) {
 
 void declare_block_extern(Var *v) {
   if (nesting_level <= 0) return;
-  current_level().block_externs.push_back(v);
   if (*v->identifier) bind_name(v->identifier, v, false, true);
 }
 

@@ -10,7 +10,6 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
-#include "parse_expr_literals.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -52,8 +51,8 @@ int lookup(const Keyword (&table)[N], const char *name) {
 }
 
 bool is_declaration_word(const char *name) {
-  for (const char *w : declaration_words)
-    if (!strcmp(w, name)) return true;
+  static const WordIndex index(declaration_words, [](const char *w) { return w; });
+  if (index.find(name) >= 0) return true;
   if (c99 && !strcmp(name, "restrict")) return true;
   return is_typedef_name(name);
 }
@@ -111,15 +110,10 @@ void append_attr(std::string &text, const std::string &piece) {
 // text, adjacent literals joined (the attribute macros expand to several).
 std::string string_argument() {
   if (!accept(TK_LPAREN)) report(151);
-  LiteralScan lit;
   if (tk() != TK_STRING) report(229);
-  while (tk() == TK_STRING) {
-    scan_literal(tk_text(), lit);
-    advance();
-  }
-  for (int msg : lit.messages) report(msg);
+  std::string text = adjacent_strings();
   expect(TK_RPAREN, 59);
-  return std::string(lit.chars.begin(), lit.chars.end());
+  return text;
 }
 
 int register_number(const std::string &name) {
@@ -326,12 +320,12 @@ const SpecifierWord specifier_words[] = {
 };
 
 const SpecifierWord *specifier_word(const char *name) {
-  for (const SpecifierWord &w : specifier_words) {
-    if (strcmp(w.name, name)) continue;
-    if (w.gate == Gate::C99 && !c99) return nullptr;
-    return &w;
-  }
-  return nullptr;
+  static const WordIndex index(specifier_words, [](const SpecifierWord &w) { return w.name; });
+  int i = index.find(name);
+  if (i < 0) return nullptr;
+  const SpecifierWord &w = specifier_words[i];
+  if (w.gate == Gate::C99 && !c99) return nullptr;
+  return &w;
 }
 
 // One keyword (or typedef name) of the specifier loop. Returns false when
@@ -355,6 +349,7 @@ bool specifier(Specifiers &s) {
   Var *v = find_var(name.c_str(), 0);
   if (!v || v->storage_class != TYPEDEF) return false;
   advance();
+  decl_attributes.typedef_type = true;
   return give_type(s, copy_type(v->type));
 }
 

@@ -130,13 +130,13 @@ bool member_type_ok(MemberList &l, StructMember &m) {
 }
 
 // A member declarator without a name: an anonymous struct or union member
-// (one without a tag; an extension before C11, so only strict ANSI mode
-// warns) is kept; anything else, such as a nested tagged struct
-// declaration, declares no member and is left out after the message.
-// False when the member is left out.
-bool unnamed_member_ok(const StructMember &m) {
+// (a struct or union specifier without a tag; an extension before C11, so
+// only strict ANSI mode warns) is kept; anything else, such as a nested
+// tagged struct declaration or a typedef name, declares no member and is
+// left out after the message. False when the member is left out.
+bool unnamed_member_ok(const StructMember &m, const DeclAttributes &attrs) {
   if (ecpp) return true;
-  if (is_struct_code(m.type) && m.type->members &&
+  if (is_struct_code(m.type) && !attrs.typedef_type && m.type->members &&
       (!m.type->members->tag || !*m.type->members->tag)) {
     if (ansi && !c11) report(53);
     return true;
@@ -169,7 +169,7 @@ void place_member(MemberList &l, StructMember &m, const std::string &name, int64
 }
 
 // One struct-declarator of a member declaration; false ends the list.
-bool member_declarator(MemberList &l, Type *base, int64_t requested_align) {
+bool member_declarator(MemberList &l, Type *base, const DeclAttributes &attrs) {
   if (l.after_flexible) {
     report(231);
     l.failed = true;
@@ -190,11 +190,11 @@ bool member_declarator(MemberList &l, Type *base, int64_t requested_align) {
       freetyp(m.type);
       return false;
     }
-    if (name.empty() && !unnamed_member_ok(m)) {
+    if (name.empty() && !unnamed_member_ok(m, attrs)) {
       freetyp(m.type);
       return true;
     }
-    place_member(l, m, name, requested_align);
+    place_member(l, m, name, attrs.align);
   }
   if (l.members.size() == l.members.capacity()) l.members.reserve(l.members.size() + MEMBER_CHUNK);
   l.members.push_back(m);
@@ -218,7 +218,7 @@ bool member_declaration(MemberList &l) {
   }
   std::string saved_name = current_name;
   Type *base = declaration_specifiers();
-  int64_t requested_align = decl_attributes.align;
+  DeclAttributes attrs = decl_attributes;
   current_name = saved_name;
   if (!base || tk() == TK_RBRACE) {
     freetyp(base);
@@ -227,7 +227,7 @@ bool member_declaration(MemberList &l) {
   }
   bool ok = true;
   for (;;) {
-    if (!member_declarator(l, base, requested_align)) {
+    if (!member_declarator(l, base, attrs)) {
       ok = false;
       break;
     }

@@ -10,7 +10,6 @@
 #include "machines/jrisc/machine.h"
 #include "main.h"
 #include "parse_expr.h"
-#include "parse_expr_literals.h"
 #include "pragma.h"
 #include "tokens.h"
 #include "type_expr.h"
@@ -114,7 +113,8 @@ void set_vattr(Var *v, const std::string &text) {
 void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a, bool explicit_extern) {
   const char *n = name_of(v);
   if (v->storage_class == TYPEDEF) {
-    report(226, n);
+    // C11 lets a typedef be repeated with the same type.
+    if (!(c11 && sc == TYPEDEF && compatible_types(v->type, t, 0x7ff))) report(226, n);
   } else if (nesting_level != 0 && (v->flags & VAR_DEFINED) && !is_function(t) &&
              sc != EXTERN) {
     report(27, n);
@@ -186,13 +186,7 @@ Var *new_declaration(const std::string &name, Type *&t, int sc, const DeclAttrib
 
 // '=' string-literal: the body of an inline-assembly function.
 void inline_assembly_body(Var *v) {
-  LiteralScan lit;
-  while (tk() == TK_STRING) {
-    scan_literal(tk_text(), lit);
-    advance();
-  }
-  for (int msg : lit.messages) report(msg);
-  std::string text(lit.chars.begin(), lit.chars.end());
+  std::string text = adjacent_strings();
   if (!v->fi) v->fi = new_fi();
   release_block(v->fi->inline_asm);
   v->fi->inline_asm = copy_string(text.c_str());
@@ -351,14 +345,8 @@ void static_assertion() {
   free_expression(e);
   std::string message;
   if (accept(TK_COMMA)) {
-    LiteralScan lit;
     if (tk() != TK_STRING) report(229);
-    while (tk() == TK_STRING) {
-      scan_literal(tk_text(), lit);
-      advance();
-    }
-    for (int msg : lit.messages) report(msg);
-    message.assign(lit.chars.begin(), lit.chars.end());
+    message = adjacent_strings();
   }
   if (v == 0) report(MSG_STATIC_ASSERT, message.c_str());
   expect(TK_RPAREN, 59);

@@ -191,7 +191,7 @@ void lower_assign(ExprNode *n) {
   gen_ic(r, 0, 0);
   if (node_kind(l) == BITFIELD) {
     Operand v = convert_value(r->result_operand, op_type(r->type), op_type(l->type));
-    n->result_operand = bitfield_store(l, v);
+    n->result_operand = bitfield_store(l, v, n->value_unused);
     return;
   }
   gen_ic(l, 0, 0);
@@ -357,6 +357,7 @@ Operand result_place(const Operand &a, const Operand *b, int t) {
 void statement_form(ExprNode *n) {
   if (node_kind(n) == POSTINC) n->kind = PREINC;
   if (node_kind(n) == POSTDEC) n->kind = PREDEC;
+  n->value_unused = true;
 }
 
 ExprNode *lowered_node(const Operand &o, const Type *t) {

@@ -37,8 +37,11 @@ Operand read_field(const Field &f, const Operand &c) {
   return z;
 }
 
-// Inserts `value` into the container `c` (kept alive by the caller).
-Operand store_field(const Field &f, const Operand &c, const Operand &value) {
+// Inserts `value` into the container `c` (kept alive by the caller); the
+// result is the value stored, as a read of the field gives it, unless
+// `value_unused`.
+Operand store_field(const Field &f, const Operand &c, const Operand &value,
+                    bool value_unused = false) {
   uint64_t mask = f.width >= 64 ? ~uint64_t{0} : (uint64_t{1} << f.width) - 1;
   int shift = f.bits - f.offset - f.width;
   Operand t1;
@@ -65,7 +68,7 @@ Operand store_field(const Field &f, const Operand &c, const Operand &value) {
   unpin_temp(t1);
   // The value stored, as the field reads it back: sign-extended when signed.
   int spare = f.bits - f.width;
-  if (!(f.type & UNSIGNED) && spare > 0) {
+  if (!(f.type & UNSIGNED) && spare > 0 && !value_unused) {
     Operand s = int_constant(INT, spare);
     gen_simple(LSHIFT, f.type, &t1, &s, &t1, INT);
     gen_simple(RSHIFT, f.type, &t1, &s, &t1, INT);
@@ -90,14 +93,14 @@ Operand bitfield_read(ExprNode *n) {
   return read_field(f, f.container->result_operand);
 }
 
-Operand bitfield_store(ExprNode *field, const Operand &value) {
+Operand bitfield_store(ExprNode *field, const Operand &value, bool value_unused) {
   Field f = field_of(field);
   pin_temp(value);
   gen_ic(f.container, 0, 0);
   unpin_temp(value);
   Operand c = f.container->result_operand;
   pin_temp(c);
-  Operand r = store_field(f, c, value);
+  Operand r = store_field(f, c, value, value_unused);
   unpin_temp(c);
   free_temp(c);
   return r;
@@ -116,7 +119,7 @@ Operand bitfield_compound(ExprNode *n) {
   reduce_constant_operation(op);
   gen_binary(op, &v, nullptr);
   Operand res = convert_value(op->result_operand, op_type(op->type), f.type);
-  Operand r = store_field(f, c, res);
+  Operand r = store_field(f, c, res, n->value_unused);
   unpin_temp(c);
   free_temp(c);
   return r;
@@ -135,7 +138,7 @@ Operand bitfield_incdec(ExprNode *n) {
   Operand z = new_temp(f.type);
   gen_simple(k == PREINC || k == POSTINC ? ADD : SUB, f.type, &old, &one, &z);
   unpin_temp(old);
-  Operand r = store_field(f, c, z);
+  Operand r = store_field(f, c, z, !post && n->value_unused);
   unpin_temp(c);
   free_temp(c);
   if (!post) {

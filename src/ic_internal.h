@@ -37,7 +37,8 @@ void lower_call(ExprNode *n);
 
 Operand bitfield_read(ExprNode *n);
 // Stores `value` (of the field's type) into the BITFIELD node `field`.
-Operand bitfield_store(ExprNode *field, const Operand &value);
+// The value stored (sign-extended when signed) unless `value_unused`.
+Operand bitfield_store(ExprNode *field, const Operand &value, bool value_unused);
 Operand bitfield_compound(ExprNode *n);
 // Inserts `value` into a field of `width` bits at `offset` (from the top)
 // of the container operand of IC type `type` and `bits` bits; returns the

@@ -160,12 +160,10 @@ bool is_keyword(const char *name) {
       "int",    "long",   "register", "return", "short",   "signed",   "sizeof",   "static",
       "struct", "switch", "typedef", "union",  "unsigned", "void",     "volatile", "while"};
   static const char *const c99_words[] = {"inline", "restrict", "_Bool", "_Complex", "_Imaginary"};
-  for (const char *k : c89)
-    if (!strcmp(name, k)) return true;
-  if (!c99) return false;
-  for (const char *k : c99_words)
-    if (!strcmp(name, k)) return true;
-  return false;
+  static const WordIndex c89_index(c89, [](const char *w) { return w; });
+  static const WordIndex c99_index(c99_words, [](const char *w) { return w; });
+  if (c89_index.find(name) >= 0) return true;
+  return c99 && c99_index.find(name) >= 0;
 }
 
 void add_dependency(const char *path, bool quoted) {

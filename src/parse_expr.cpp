@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "declaration.h"
 #include "machines/jrisc/machine.h"
@@ -394,17 +395,38 @@ int64_t offsetof_member(const Type *t) {
 ExprNode *size_of_expression(SizeOp op, ExprNode *operand = nullptr);
 ExprNode *compound_literal(Type *t);
 
+// The type name of a cast or sizeof; its run-time dimensions go to `dims`.
+Type *expression_type_name(std::vector<PendingDim> &dims) {
+  std::vector<PendingDim> *saved = expression_dims;
+  expression_dims = &dims;
+  Type *t = parse_type_name();
+  expression_dims = saved;
+  return t;
+}
+
+// `n` evaluated after the dimensions of its type name: (d1 = e1, (d2 = e2, n)).
+ExprNode *with_dimensions(ExprNode *n, const std::vector<PendingDim> &dims) {
+  for (size_t i = dims.size(); i-- > 0;) {
+    ExprNode *dim = new_node(IDENTIFIER);
+    dim->var = dims[i].dim;
+    n = new_node(COMMA, new_node(ASSIGN, dim, dims[i].tree), n);
+  }
+  return n;
+}
+
 // size-operand := '(' type-name ')'   (the offsetof form adds its member)
 //               | compound-literal
 ExprNode *size_of_type(SizeOp op) {
   advance();  // '('
-  Type *t = parse_type_name();
+  std::vector<PendingDim> dims;
+  Type *t = expression_type_name(dims);
   // The ')' closes the type name except in the offsetof form, which has its
   // member first; a '{' after it makes the operand a compound literal.
   bool is_offsetof = op == SizeOp::Offsetof;
   if (!is_offsetof) {
     expect(TK_RPAREN, 59);
-    if (c99 && tk() == TK_LBRACE) return size_of_expression(op, postfix_suffixes(compound_literal(t)));
+    if (c99 && tk() == TK_LBRACE)
+      return with_dimensions(size_of_expression(op, postfix_suffixes(compound_literal(t))), dims);
   }
   // The size of a variable-length array type is computed at run time.
   ExprNode *run_time = op == SizeOp::Sizeof && is_vla(t) ? vla_size_tree(t) : nullptr;
@@ -419,7 +441,7 @@ ExprNode *size_of_type(SizeOp op) {
   }
   freetyp(t);
   if (is_offsetof) expect(TK_RPAREN, 59);
-  return run_time ? run_time : size_result(op, v);
+  return with_dimensions(run_time ? run_time : size_result(op, v), dims);
 }
 
 // sizeof of an expression of variable-length-array type: the size is
@@ -529,13 +551,14 @@ ExprNode *cast_expression() {
   DepthGuard guard;
   if (tk() != TK_LPAREN || !is_declaration_start(true)) return unary_expression();
   advance();
-  Type *t = parse_type_name();
+  std::vector<PendingDim> dims;
+  Type *t = expression_type_name(dims);
   expect(TK_RPAREN, 59);
   // A compound literal is a postfix expression: (T){...}.m, (T[]){...}[i].
-  if (c99 && tk() == TK_LBRACE) return postfix_suffixes(compound_literal(t));
+  if (c99 && tk() == TK_LBRACE) return with_dimensions(postfix_suffixes(compound_literal(t)), dims);
   ExprNode *n = new_node(CAST, cast_expression());
   n->type = t;
-  return n;
+  return with_dimensions(n, dims);
 }
 
 // One binary precedence level: its operator tokens and node kinds.

@@ -38,6 +38,7 @@ struct ExprNode {
   int bit_width = 0;   // BITFIELD
   int bit_offset = 0;  // BITFIELD, counted from the container's top bit
   int depth = 1;       // height of the subtree, for the nesting limit
+  bool value_unused = false;  // lowered for its effect only (statement_form)
 };
 
 // The kind with the marked-identifier bit removed; 0 for a missing node

@@ -196,6 +196,17 @@ IC *return_value_of(IC *branch) {
   return p && p->code == SETRETURN ? p : nullptr;
 }
 
+// A variable made after the body, in a frame slot of its own: the level's
+// slots at this point are shared with the closed blocks, whose saved
+// pointers the fix-ups still read.
+Var *after_body_var(const Type *t) {
+  Var *v = add_tmp_var(copy_type(t));
+  int64_t align = type_align(v->type);
+  v->offset = (max_frame_size + align - 1) / align * align;
+  max_frame_size = v->offset + type_size(v->type);
+  return v;
+}
+
 // A return value in the return register would not survive the call: it
 // waits in a variable and is set again after it.
 void release_before_jump(IC *branch, Var *sp) {
@@ -203,7 +214,7 @@ void release_before_jump(IC *branch, Var *sp) {
   Var *value = nullptr;
   int reg = 0;
   if (set && stmt.return_type) {
-    value = add_tmp_var(copy_type(stmt.return_type));
+    value = after_body_var(stmt.return_type);
     reg = set->z.reg;
     set->code = ASSIGN;
     set->z = var_operand(value);

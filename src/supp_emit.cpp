@@ -94,27 +94,6 @@ void put_text(FILE *f, const char *text) { put_text(f, text, strlen(text)); }
 
 bool emitting(FILE *f) { return f && !asm_disabled; }
 
-// Where asm_format writes: at most size - 1 characters, counting them all.
-struct Sink {
-  char *buf;
-  size_t size, n = 0;
-  void put(char c) {
-    if (n + 1 < size) buf[n] = c;
-    n++;
-  }
-};
-
-void put_number(Sink &out, unsigned long long v, bool negative, unsigned base) {
-  char digits[24];
-  int k = 0;
-  do {
-    digits[k++] = "0123456789abcdef"[v % base];
-    v /= base;
-  } while (v);
-  if (negative) out.put('-');
-  while (k) out.put(digits[--k]);
-}
-
 }  // namespace
 
 void asm_init() {
@@ -125,43 +104,22 @@ void asm_init() {
 
 int asm_format(char *buf, size_t size, const char *format, va_list ap) {
   va_list again;
-  va_copy(again, ap);  // for vsnprintf, should a conversion be beyond this loop
-  Sink out{buf, size};
-  for (const char *p = format; *p; p++) {
-    if (*p != '%') {
-      out.put(*p);
-      continue;
-    }
-    const char *spec = ++p;
-    int longs = 0;
-    while (*p == 'l' && longs < 2) p++, longs++;
-    if (*p == '%' && p == spec) {
-      out.put('%');
-    } else if ((*p == 's' || *p == 'c') && p == spec) {
-      if (*p == 'c') {
-        out.put(static_cast<char>(va_arg(ap, int)));
-      } else {
-        const char *t = va_arg(ap, const char *);
-        for (t = t ? t : "(null)"; *t; t++) out.put(*t);
-      }
-    } else if (*p == 'd') {
-      long long v = longs == 0 ? va_arg(ap, int) : longs == 1 ? va_arg(ap, long) : va_arg(ap, long long);
-      unsigned long long mag = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-      put_number(out, mag, v < 0, 10);
-    } else if (*p == 'u' || *p == 'x') {
-      unsigned long long v = longs == 0   ? va_arg(ap, unsigned)
-                             : longs == 1 ? va_arg(ap, unsigned long)
-                                          : va_arg(ap, unsigned long long);
-      put_number(out, v, false, *p == 'x' ? 16 : 10);
-    } else {
-      int n = vsnprintf(buf, size, format, again);  // flags, widths, other conversions
-      va_end(again);
-      return n;
-    }
+  va_copy(again, ap);  // for vsnprintf, should a conversion be beyond format_walk
+  // Locals only, so that the loop keeps them in registers.
+  char *d = buf, *end = size ? buf + size - 1 : buf;
+  size_t lost = 0;  // characters past the buffer, counted for the result
+  bool plain = format_walk(format, ap, [&](char c) {
+    if (d < end) *d++ = c;
+    else lost++;
+  });
+  if (!plain) {
+    int n = vsnprintf(buf, size, format, again);  // flags, widths, other conversions
+    va_end(again);
+    return n;
   }
   va_end(again);
-  if (size) buf[std::min(out.n, size - 1)] = '\0';
-  return static_cast<int>(out.n);
+  if (size) *d = '\0';
+  return static_cast<int>(d - buf + lost);
 }
 
 void asm_emit(FILE *f, const char *format, ...) {

@@ -3,9 +3,12 @@
 // carries a size header and is filled with 0xAA when handed out and 0xBB when
 // released; debug bit 0x8000 traces every call, bit 0x10000 keeps the set of
 // live blocks so that a release of a block never handed out is caught.
+// Otherwise small blocks come from free lists of size classes (below).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "supp_internal.h"
 
@@ -39,12 +42,81 @@ void untrack(void *block) {
   raus();  // message 12 is fatal; never reached with the driver's report
 }
 
+// Small blocks come from free lists of 16-byte size classes carved out of
+// large chunks: the compiler makes and drops millions of IC, type and name
+// records, and a list push or pop is far cheaper than malloc and free. Each
+// block has a 16-byte header with its class (0: a block of its own from
+// malloc). Chunks live until the end of the run. Under AddressSanitizer
+// every block is malloc's own, so that the sanitizer still sees each one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool POOLING = false;
+#else
+constexpr bool POOLING = true;
+#endif
+constexpr size_t POOL_HEADER = 16, POOL_STEP = 16, POOL_LIMIT = 512, POOL_CHUNK = size_t{1} << 20;
+
+struct FreeBlock {
+  FreeBlock *next;
+};
+FreeBlock *free_lists[POOL_LIMIT / POOL_STEP + 1];
+unsigned char *chunk_next, *chunk_end;
+std::vector<void *> *chunks;  // never released: reachable until the end
+
+size_t pool_class(size_t size) { return (size + POOL_STEP - 1) / POOL_STEP; }
+
+void *pool_alloc(size_t size) {
+  size_t c = pool_class(size);
+  unsigned char *p;
+  if (c > POOL_LIMIT / POOL_STEP) {
+    p = static_cast<unsigned char *>(malloc(size + POOL_HEADER));
+    if (!p) return nullptr;
+    c = 0;
+  } else if (FreeBlock *b = free_lists[c]) {
+    free_lists[c] = b->next;
+    p = reinterpret_cast<unsigned char *>(b);
+  } else {
+    size_t need = POOL_HEADER + c * POOL_STEP;
+    if (static_cast<size_t>(chunk_end - chunk_next) < need) {
+      chunk_next = static_cast<unsigned char *>(malloc(POOL_CHUNK));
+      if (!chunk_next) return nullptr;
+      if (!chunks) chunks = new std::vector<void *>;
+      chunks->push_back(chunk_next);
+      chunk_end = chunk_next + POOL_CHUNK;
+    }
+    p = chunk_next;
+    chunk_next += need;
+  }
+  uint64_t header = c;
+  memcpy(p, &header, sizeof header);
+  return p + POOL_HEADER;
+}
+
+uint64_t pool_class_of(void *block) {
+  uint64_t header;
+  memcpy(&header, static_cast<unsigned char *>(block) - POOL_HEADER, sizeof header);
+  return header;
+}
+
+void pool_free(void *block) {
+  unsigned char *p = static_cast<unsigned char *>(block) - POOL_HEADER;
+  uint64_t c = pool_class_of(block);
+  if (c == 0) {
+    free(p);
+    return;
+  }
+  FreeBlock *b = reinterpret_cast<FreeBlock *>(p);
+  b->next = free_lists[c];
+  free_lists[c] = b;
+}
+
+bool pooled() { return POOLING && !dmalloc; }
+
 }  // namespace
 
 void *alloc_or_die(size_t size) {
   if (size == 0) size = 1;
   size_t total = dmalloc ? size + HEADER : size;
-  unsigned char *p = static_cast<unsigned char *>(malloc(total));
+  unsigned char *p = static_cast<unsigned char *>(pooled() ? pool_alloc(total) : malloc(total));
   if (!p) out_of_memory();
   if (debug_flags & TRACE_CALLS) {
     printf("malloc %p (s=%lu)\n", static_cast<void *>(p), static_cast<unsigned long>(total));
@@ -69,7 +141,18 @@ void *realloc_or_die(void *block, size_t size) {
   snprintf(old_text, sizeof old_text, "%p", static_cast<void *>(old));
   untrack(block);
   size_t total = dmalloc ? size + HEADER : size;
-  unsigned char *p = static_cast<unsigned char *>(realloc(old, total));
+  unsigned char *p;
+  if (pooled() && pool_class_of(block) != 0) {  // a pooled block moves to a new one
+    p = static_cast<unsigned char *>(pool_alloc(total));
+    if (!p) out_of_memory();
+    memcpy(p, block, std::min(total, static_cast<size_t>(pool_class_of(block) * POOL_STEP)));
+    pool_free(block);
+  } else if (pooled()) {
+    p = static_cast<unsigned char *>(realloc(old - POOL_HEADER, total + POOL_HEADER));
+    if (p) p += POOL_HEADER;  // the header (class 0) moved with the block
+  } else {
+    p = static_cast<unsigned char *>(realloc(old, total));
+  }
   if (!p) out_of_memory();
   if (debug_flags & TRACE_CALLS) {
     printf("realloc %s to %p (s=%lu)\n", old_text, static_cast<void *>(p), static_cast<unsigned long>(total));
@@ -98,7 +181,8 @@ void release_block(void *block) {
     memcpy(&total, p, HEADER);
     memset(p, 0xBB, total);
   }
-  free(p);
+  if (pooled()) pool_free(p);
+  else free(p);
 }
 
 char *copy_string(const char *text) {

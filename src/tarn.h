@@ -548,7 +548,6 @@ struct Level {
   StructTag *first_tag, *last_tag;
   int64_t frame_top;                    // top of this level's locals in the frame
   VlaState vla;
-  std::vector<Var *> block_externs;     // file-scope records named by extern declarations here
 };
 
 constexpr int MAXNESTING = 128;
@@ -700,6 +699,52 @@ void asm_emit_text(FILE *f, const char *text, size_t length);  // unformatted
 // vsnprintf's result for the emitter's formats, faster for the plain
 // conversions (%s %c %d %u %x, with l or ll); anything else goes to vsnprintf.
 int asm_format(char *buf, size_t size, const char *format, va_list ap);
+
+// The characters printf would make of `format` with the plain conversions
+// above, handed one by one to `put`. Returns false (having consumed part of
+// `ap`) at the first conversion it does not know.
+template <class Put>
+bool format_walk(const char *format, va_list ap, Put put) {
+  for (const char *p = format; *p; p++) {
+    if (*p != '%') {
+      put(*p);
+      continue;
+    }
+    const char *spec = ++p;
+    int longs = 0;
+    while (*p == 'l' && longs < 2) p++, longs++;
+    char digits[24], *first = digits + sizeof digits;
+    unsigned long long v = 0;
+    bool negative = false;
+    if (*p == '%' && p == spec) {
+      put('%');
+      continue;
+    } else if (*p == 'c' && p == spec) {
+      put(static_cast<char>(va_arg(ap, int)));
+      continue;
+    } else if (*p == 's' && p == spec) {
+      const char *t = va_arg(ap, const char *);
+      for (t = t ? t : "(null)"; *t; t++) put(*t);
+      continue;
+    } else if (*p == 'd') {
+      long long d = longs == 0 ? va_arg(ap, int) : longs == 1 ? va_arg(ap, long) : va_arg(ap, long long);
+      negative = d < 0;
+      v = negative ? 0 - static_cast<unsigned long long>(d) : static_cast<unsigned long long>(d);
+    } else if (*p == 'u' || *p == 'x') {
+      v = longs == 0 ? va_arg(ap, unsigned) : longs == 1 ? va_arg(ap, unsigned long) : va_arg(ap, unsigned long long);
+    } else {
+      return false;
+    }
+    unsigned base = *p == 'x' ? 16 : 10;
+    do {
+      *--first = "0123456789abcdef"[v % base];
+      v /= base;
+    } while (v);
+    if (negative) put('-');
+    for (; first < digits + sizeof digits; first++) put(*first);
+  }
+  return true;
+}
 void asm_emit_number(FILE *f, int64_t value, bool is_unsigned);
 void asm_emit_const(FILE *f, const ConstValue *value, int type);
 void asm_flush(FILE *f);

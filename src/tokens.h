@@ -4,7 +4,28 @@
 // advance_token/skip; the driver calls tokens_start_file per input file.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+
 #include "preprocessor/preprocessor.h"
+
+// Index of a fixed table of words: the position of each word's first entry,
+// so that a token is looked up once instead of compared with every entry.
+class WordIndex {
+ public:
+  template <class Entry, size_t N, class Name>
+  WordIndex(const Entry (&table)[N], Name name) {
+    for (size_t i = 0; i < N; i++) index_.emplace(name(table[i]), static_cast<int>(i));
+  }
+  int find(const char *word) const {  // -1 when absent
+    auto it = index_.find(word);
+    return it == index_.end() ? -1 : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, int> index_;
+};
 
 // The parser's current token. Its text stays valid until the next advance
 // (use copy_token to keep it longer).

@@ -21,8 +21,8 @@ first=${2:-1}
 count=${3:-500}
 jobs=${4:-6}
 out=${5:-csmith-long}
-# Every optimizer flag (0x1 to 0x1000) without cross-module mode (0x4000).
-full=$((0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x400 | 0x800 | 0x1000))
+# The full optimizer flag set, as the execution tests use it.
+full=8191
 mkdir -p "$out"
 status=0
 for config in "all:" "no-ll-bf:--no-longlong --no-math64 --no-bitfields"; do

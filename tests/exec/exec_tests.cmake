@@ -19,12 +19,7 @@ function(tarn_exec_tests prefix dir)
   if(NOT (TARN_EXEC_TESTS AND TARGET tarn AND TARGET tarnsim))
     return()
   endif()
-  tarn_runtime_args(rt)
-  set(rt_args "")
-  foreach(arg ${rt})
-    string(REPLACE "-runtime=" "--runtime=" arg ${arg})
-    list(APPEND rt_args ${arg})
-  endforeach()
+  tarn_runtime_script_args(rt_args)
   set(runner ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/exec/run_exec.py
       --tarn=$<TARGET_FILE:tarn> --tarnsim=$<TARGET_FILE:tarnsim>
       --include=${PROJECT_SOURCE_DIR}/include ${rt_args})

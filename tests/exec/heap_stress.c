@@ -4,7 +4,9 @@
    Every block is filled with a pattern of its own and checked before it
    is resized or freed. On the target the program also runs the heap dry,
    and checks that the largest block malloc can give is the same before
-   and after: all memory has come back as one block. */
+   and after: all memory has come back as one block. The dsplocal variant
+   runs it from DSP local RAM on the DSP. */
+// variant dsplocal: -dsplocal | -dsp
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

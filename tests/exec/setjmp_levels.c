@@ -4,6 +4,7 @@
    jump buffers, a jump back into a loop a thousand times (the stacks must
    come back each time) and locals of the setjmp caller left intact. */
 // variant gpulocal: -gpulocal
+// variant dsplocal: -dsplocal | -dsp
 #include <setjmp.h>
 #include <stdio.h>
 

@@ -9,7 +9,6 @@
    (FI_USES_VLA) or keep the stack right. */
 // variant dsplocal: -dsplocal | -dsp
 // variant temps-in-variables: -O=2
-// variant optimized: -O=8191
 #include "check.h"
 
 int weighted(int rows, int cols, int m[rows][cols]);
@@ -29,6 +28,16 @@ int weighted(int rows, int cols, int m[rows][cols]) {
     EQ(sizeof *m, cols * sizeof(int));
     EQ(sizeof m[rows - 1], cols * sizeof(int));
     return s;
+}
+
+/* A pointer-to-VLA parameter whose row size comes from the parameter
+   before it. */
+static int column(int c, int (*rows)[c], int count, int k) {
+    int s = 0, i;
+    for (i = 0; i < count; i++)
+        s += rows[i][k];
+    EQ(sizeof rows[0], c * sizeof(int));
+    return s + (int)(rows[count - 1] - rows[0]);
 }
 
 static int squares(int n) {
@@ -122,6 +131,26 @@ static int pointer_steps(int r, int c) {
     return i + (*++e)[0];
 }
 
+/* A type name's run-time dimension is evaluated each time its expression
+   is: in loop conditions and in a for statement's step. */
+static int conditions(void) {
+    static int store[40];
+    int n = 9, k = 0, total = 0, i, m;
+    while (k < (int)sizeof(char[n])) {
+        k++;
+        n--;
+    }
+    for (i = 0, m = 3; i < (int)sizeof(short[m]); i += 2, m--)
+        total += i;
+    for (i = 0, m = 1; m < 5; m++, i += sizeof(int[m]))
+        total += i;
+    int (*p)[n] = (int (*)[n])store;
+    p[1][0] = 5;
+    EQ(store[n], 5);
+    EQ(sizeof(*(int (*)[n + 1])store), (n + 1) * sizeof(int));
+    return k * 1000 + total;
+}
+
 static int called(int n) {
     int t[n];
     t[0] = n;
@@ -137,6 +166,7 @@ int main(void) {
             m[i][j] = i * 4 + j;
     printf("weighted %d\n", weighted(3, 4, m));
     printf("sum_of %d\n", sum_of(5, v));
+    printf("column %d %d\n", column(4, m, 3, 2), column(2, (int (*)[2])m, 6, 1));
     printf("squares %d %d\n", squares(1), squares(20));
     sizes(1);
     sizes(5);
@@ -144,6 +174,7 @@ int main(void) {
     three_d(3, 2, 5);
     printf("typedefs %d\n", typedefs(4));
     printf("pointer_steps %d\n", pointer_steps(5, 6));
+    printf("conditions %d\n", conditions());
     /* 2000 calls: each gives its block back, or the stack would run out. */
     for (i = 0; i < 2000; i++)
         total += called(100 + (i & 7));

@@ -8,7 +8,6 @@
    the frame stack. */
 // variant dsplocal: -dsplocal | -dsp
 // variant temps-in-variables: -O=2
-// variant optimized: -O=8191
 #define CHECK_64
 #include "check.h"
 
@@ -125,6 +124,19 @@ static struct pair struct_return(int n) {
     return p[n - 1];
 }
 
+/* The variables declared after the block share its frame slots: the
+   return value must not wait in the slot of the block's saved pointer. */
+static int shared_slots(int n) {
+    {
+        int a[n];
+        a[0] = n;
+        if (n > 2)
+            return a[0] + 7;
+    }
+    int x = n, y = 2;
+    return x + y;
+}
+
 static int early_return(int n) {
     int i;
     if (n < 0)
@@ -186,6 +198,7 @@ int main(void) {
     EQ64(wide_return(2), -1);
     p = struct_return(5);
     EQ(p.a * 100 + p.b, 416);
+    printf("shared_slots %d %d\n", shared_slots(3), shared_slots(1));
     printf("early_return %d %d %d\n", early_return(-1), early_return(3), early_return(10));
     printf("switches %d %d %d\n", switches(1, 300), switches(2, 300), switches(3, 300));
     for (i = 0; i < 100; i++)

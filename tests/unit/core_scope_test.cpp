@@ -46,6 +46,97 @@ TEST_F(Scopes, BlockScopeExternStaysVisible) {
   EXPECT_STREQ(e->identifier, "e");  // pooled at level 0, still alive
 }
 
+// The file-scope records that block-scope extern declarations name, per
+// level: the scope tables keep them only in the name index, so the
+// reference walk below keeps its own lists.
+std::vector<Var *> block_externs[MAXNESTING];
+
+// What a walk of the level lists finds, innermost level first: the
+// reference the name index must agree with.
+Var *walk_lists(const char *name, int lowest) {
+  for (int l = nesting_level; l >= lowest; l--) {
+    for (Var *v = levels[l].first_var; v; v = v->next)
+      if (!strcmp(v->identifier, name)) return v;
+    for (Var *v : block_externs[l])
+      if (!strcmp(v->identifier, name)) return v;
+  }
+  return nullptr;
+}
+
+StructDecl *walk_tags(const char *name, int lowest) {
+  for (int l = nesting_level; l >= lowest; l--)
+    for (StructTag *t = levels[l].first_tag; t; t = t->next)
+      if (!strcmp(t->name, name)) return t->decl;
+  return nullptr;
+}
+
+// A long scripted mix of entering and leaving levels, redeclarations at one
+// level, block-scope externs, names entered below an open level (as a
+// declaration is while its parameter level is still open) and tags: after
+// every step each name is found where the lists say, from every level.
+TEST_F(Scopes, NameIndexAgreesWithTheLevelLists) {
+  const char *names[] = {"a", "b", "c", "T", "a2"};
+  unsigned seed = 12345;
+  auto next = [&](unsigned n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % n;
+  };
+  enter_block();
+  for (int step = 0; step < 3000; step++) {
+    const char *name = names[next(5)];
+    switch (next(8)) {
+      case 0:
+        if (nesting_level < 8) {
+          enter_block();
+          block_externs[nesting_level].clear();
+        }
+        break;
+      case 1:
+        if (nesting_level > 0) {
+          block_externs[nesting_level].clear();
+          leave_block();
+        }
+        break;
+      case 2: case 3:
+        var(name, next(2) ? AUTO : TYPEDEF);
+        break;
+      case 4:
+        if (nesting_level > 0) {  // one level down while the current one stays open
+          int saved = nesting_level;
+          nesting_level = saved - 1;
+          var(name, STATIC);
+          nesting_level = saved;
+        }
+        break;
+      case 5:
+        if (nesting_level > 0) {
+          Var *e = var(name, EXTERN);
+          declare_block_extern(e);
+          block_externs[nesting_level].push_back(e);
+        }
+        break;
+      default:
+        add_si(name, new_struct_decl(STRUCT, 0));
+    }
+    for (const char *n : names) {
+      for (int lowest = 0; lowest <= nesting_level; lowest++) {
+        Var *want = walk_lists(n, lowest);
+        if (!want && lowest == 0) want = find_ext_var(n);
+        ASSERT_EQ(find_var(n, lowest), want) << "step " << step << " name " << n << " from " << lowest;
+        ASSERT_EQ(find_tag(n, lowest), walk_tags(n, lowest)) << "step " << step << " tag " << n;
+      }
+      Var *at0 = nullptr;
+      for (Var *v = levels[0].first_var; v && !at0; v = v->next)
+        if (!strcmp(v->identifier, n)) at0 = v;
+      ASSERT_EQ(find_level_var(n, 0), at0) << "step " << step;
+    }
+  }
+  while (nesting_level > 0) {
+    block_externs[nesting_level].clear();
+    leave_block();
+  }
+}
+
 TEST_F(Scopes, OtherUnitExternalsAreHiddenFromOrdinaryLookup) {
   Var *e = var("e", EXTERN);
   e->flags |= VAR_OTHER_UNIT;

@@ -245,6 +245,7 @@ TEST(FrontDeclarations, MemberListErrors) {
       // A member declarator that declares nothing is left out; the list goes on.
       {"struct s { int; int b; };", {53}},
       {"struct s { struct t { int x; }; int b; };", {53}},
+      {"typedef struct { int x; } A; struct s { A; int b; };", {53}},
       // A stray ';' between members declares nothing and ends nothing.
       {"struct s { int a;; int b; }; int n[sizeof(struct s) == 8 ? 1 : -1];", {}},
       {"struct s { ; };", {55}},
@@ -359,6 +360,20 @@ TEST(FrontDeclarations, Redeclarations) {
   for (auto &[decl, msgs] : cases) {
     SCOPED_TRACE(decl);
     Unit u(decl);
+    EXPECT_EQ(u.msgs, msgs) << u.err;
+  }
+  // C11 allows a typedef to be repeated with the same type, no other.
+  Dialect c11;
+  c11.c11 = true;
+  const std::pair<const char *, std::vector<int>> repeated[] = {
+      {"typedef int t; typedef int t;", {}},
+      {"typedef struct s S; typedef struct s S;", {}},
+      {"typedef int t; typedef long t;", {226, 68}},
+      {"typedef int t; int t;", {226}},
+  };
+  for (auto &[decl, msgs] : repeated) {
+    SCOPED_TRACE(decl);
+    Unit u(decl, c11);
     EXPECT_EQ(u.msgs, msgs) << u.err;
   }
 }

@@ -59,9 +59,43 @@ static int64_t text_bytes(const char *text, size_t length) {
   return total;
 }
 
+// What text_bytes would count for the text of `format`, without making the
+// text: only the first characters of each line decide. False when the format
+// needs vsnprintf or makes a directive line (whose count reads further).
+static bool measure_format(const char *format, va_list ap, int64_t *bytes) {
+  char head[8] = {};  // the line's first characters
+  size_t col = 0;
+  bool directive = false;
+  int64_t total = 0;
+  auto end_line = [&] {
+    if (col >= 2 && head[0] == '\t' && head[1] == '.') directive = true;
+    else if (col >= 2 && head[0] == '\t') total += memcmp(head + 1, "movei", 5) == 0 && (head[6] == '\t' || head[6] == ' ') ? 6 : 2;
+    memset(head, 0, sizeof head);
+    col = 0;
+  };
+  bool plain = format_walk(format, ap, [&](char c) {
+    if (col < 7) head[col] = c;  // the character after "movei" may be the newline
+    if (c == '\n') end_line();
+    else col++;
+  });
+  if (col > 0) end_line();
+  *bytes = total;
+  return plain && !directive;
+}
+
 void emit(GenContext &g, const char *format, ...) {
   char small[256];
   va_list ap;
+  if (g.measuring) {
+    int64_t bytes;
+    va_start(ap, format);
+    bool measured = measure_format(format, ap, &bytes);
+    va_end(ap);
+    if (measured) {
+      g.pos += bytes;
+      return;
+    }
+  }
   va_start(ap, format);
   int n = asm_format(small, sizeof small, format, ap);
   va_end(ap);

@@ -32,7 +32,7 @@ enum MnemonicBits : unsigned {
 };
 
 struct Mnemonic {
-  const char *name;
+  std::string_view name;
   unsigned bits;
 };
 
