@@ -117,7 +117,8 @@ ALLOCATORS = re.compile(r"(alloc_or_die|realloc_or_die|new_\w+|copy_\w+|add_stri
 def signature(kind, err):
     if kind == "leak":
         block = err[err.find("leak of"):]
-        for fn in re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+)(?:\([^)]*\))? \S*/(?:src|tarnsim)/", block):
+        for fn in re.findall(r"#\d+ 0x[0-9a-f]+ in (.+?) /\S*/(?:src|tarnsim)/", block):
+            fn = fn.split("(")[0]
             if not ALLOCATORS.match(fn):
                 return "leak " + fn
     m = re.search(r"SUMMARY: \w+Sanitizer: (\S+)(?: \S+)? in (\S+)", err)
