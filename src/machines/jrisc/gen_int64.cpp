@@ -297,6 +297,9 @@ static void wide_relation(GenContext &g, IC *ic, const Operand &a, const Operand
   g.cmp_mode = CondMode::only;
   g.cmp_branch = branch;
   switch (branch) {
+    // No branch uses the flags (a volatile compare kept for its reads):
+    // the operands are still read, as an equality test would.
+    case 0: equality(g, ic, a, b, type); return;
     case BEQ: equality(g, ic, a, b, type), g.cmp_cond = "z"; return;
     case BNE: equality(g, ic, a, b, type), g.cmp_cond = "nz"; return;
     case BLT: less_than(g, ic, a, b, type), g.cmp_cond = "lo"; return;
