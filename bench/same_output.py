@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that two tarn binaries write byte-identical output: the assembly,
-standard error and exit status for every execution-test program (with its
-own options, at each given level and in each of its variants), for the
-run-time library's C sources, and for generated files of the given sizes
+standard error and exit status for every execution-test program (tests/exec
+and tests/runtime, with its own options, at each given level and in each of
+its variants), for the run-time library's C sources, and for generated files of the given sizes
 (../shared/bench/gen.py). Used to show that a change meant only to make the
 compiler faster changes no output. Prints each difference and a summary;
 exits 1 when anything differs.
@@ -35,10 +35,13 @@ def jobs(levels, sizes, tmp):
     include = "-I" + os.path.join(ROOT, "include")
     exec_dir = os.path.join(ROOT, "tests", "exec")
     out = []
-    for name in sorted(os.listdir(exec_dir)):
-        if not name.endswith(".c"):
-            continue
-        src = os.path.join(exec_dir, name)
+    programs = []
+    for folder in ("exec", "runtime"):  # every program the execution tests compile
+        d = os.path.join(ROOT, "tests", folder)
+        if os.path.isdir(d):
+            programs += [os.path.join(d, n) for n in sorted(os.listdir(d)) if n.endswith(".c")]
+    for src in programs:
+        name = os.path.relpath(src, os.path.join(ROOT, "tests"))
         for variant, opts in options_of(src):
             own_level = any(o.startswith("-O") for o in opts)
             for level in ([None] if own_level else levels):
