@@ -753,7 +753,6 @@ void leave_block() {
   Level &level = levels[n];
   leaving_block = true;
   if (level.vla.saved_sp && scope_hooks.vla_leave) scope_hooks.vla_leave(n);
-  if (scope_hooks.drop_level) scope_hooks.drop_level(n);
   clear_vla(level.vla);
   if (n > 0) splice_level(merged, level);
   if (n == 1) close_function();

@@ -406,9 +406,6 @@ void var_declaration() {
 
 void front_start_unit() {
   scope_hooks.free_clist = free_clist;
-  // A level left early (a fatal message ends the run) takes its pending
-  // VLA dimensions with it.
-  scope_hooks.drop_level = drop_pending_dims;
   data_start_unit();
 }
 

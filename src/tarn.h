@@ -560,7 +560,6 @@ struct ScopeHooks {
   void (*forget_save_slots)(int level);  // IC generator's register save slots
   void (*vla_leave)(int level);          // restore the stack of a level with VLAs
   void (*vla_declare)(Var *v);           // allocate a variable-length array at run time
-  void (*drop_level)(int level);         // the front end's state kept for a level
 };
 extern ScopeHooks scope_hooks;
 
