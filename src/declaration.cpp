@@ -47,7 +47,33 @@ void strip_vla_dims(StructDecl *params) {
     }
 }
 
+namespace {
+
+bool is_parameter_name(const StructDecl *params, const char *name) {
+  for (int i = 0; params && i < params->count; i++)
+    if (params->members[i].name && !strcmp(params->members[i].name, name)) return true;
+  return false;
+}
+
+// A prototype's dimensions are never evaluated, but what they name must
+// exist: a parameter of the list or a visible declaration.
+void check_dimension_names(const ExprNode *e, const StructDecl *params) {
+  if (!e) return;
+  if (node_kind(e) == IDENTIFIER && e->identifier && !is_parameter_name(params, e->identifier) &&
+      !find_var(e->identifier, 0))
+    report(82, e->identifier);
+  check_dimension_names(e->left, params);
+  check_dimension_names(e->right, params);
+  for (const ArgNode *a = e->args; a; a = a->next) check_dimension_names(a->arg, params);
+}
+
+}  // namespace
+
 void close_parameter_list(int level, StructDecl *params) {
+  // A list inside another one may also name the outer list's parameters.
+  if (parameter_context == 0)
+    for (const PendingDim &p : pending_dims)
+      if (p.level == level) check_dimension_names(p.tree, params);
   drop_pending_dims(level);
   strip_vla_dims(params);
   if (nesting_level == level) leave_block();

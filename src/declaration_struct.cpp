@@ -2,6 +2,7 @@
 // with bit-field placement, flexible array members and anonymous struct and
 // union members, and enumeration constants. Member lists become StructDecl
 // records at the current level; enum types are int.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -267,11 +268,19 @@ void skip_to_closing_brace() {
   }
 }
 
+// The member lists being parsed, innermost last: a tag defined again inside
+// its own definition is a redefinition too.
+std::vector<const StructDecl *> being_defined;
+
+bool is_being_defined(const StructDecl *d) {
+  return std::find(being_defined.begin(), being_defined.end(), d) != being_defined.end();
+}
+
 StructDecl *tagged_struct(int kind, const std::string &tag) {
   StructDecl *here = find_tag(tag.c_str(), nesting_level);
   StructDecl *any = find_tag(tag.c_str(), 0);
   bool brace = tk() == TK_LBRACE;
-  if (brace && here && here->count > 0) {
+  if (brace && here && (here->count > 0 || is_being_defined(here))) {
     report(13, tag.c_str());
     return new_struct_decl(kind, 0);  // members parsed into a record nobody names
   }
@@ -303,7 +312,9 @@ Type *struct_or_union_specifier(int kind) {
   Type *t = new_type(decl->kind == UNION ? UNION : STRUCT);
   t->members = decl;
   if (!accept(TK_LBRACE)) return t;
+  being_defined.push_back(decl);
   member_list(decl);
+  being_defined.pop_back();
   if (tk() != TK_RBRACE) {
     report(56);
     skip_to_closing_brace();

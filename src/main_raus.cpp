@@ -5,6 +5,7 @@
 // partial file passes for a finished one; dumps, -E and dependency files stay.
 #include <cstdlib>
 
+#include "declaration.h"
 #include "main.h"
 #include "tarn.h"
 
@@ -37,6 +38,7 @@ void raus() {
   if (errors) std::fprintf(stderr, "%d error%s found!\n", errors, errors > 1 ? "s" : "");
   if (debug_info) cg_debug_end(out);
   free_open_ic();  // a run that ends inside a function
+  drop_pending_dims(-1);  // or inside a parameter list
   leave_open_blocks();
   if (!wpo) cg_end_file(out);
   if (out) asm_flush(out);

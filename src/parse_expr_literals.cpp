@@ -236,11 +236,65 @@ int simple_escape(int ch) {
   return -1;
 }
 
+// A code point as the literal's characters: itself in a wide literal, its
+// UTF-8 bytes in a narrow one (the execution character set).
+void push_code_point(uint32_t cp, bool wide, LiteralScan &out) {
+  if (wide || cp < 0x80) {
+    out.chars.push_back(cp);
+    return;
+  }
+  int extra = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+  static const uint32_t lead[] = {0, 0xc0, 0xe0, 0xf0};
+  out.chars.push_back(lead[extra] | cp >> (6 * extra));
+  for (int k = extra - 1; k >= 0; k--) out.chars.push_back(0x80 | (cp >> (6 * k) & 0x3f));
+}
+
+// A universal character name \uXXXX or \UXXXXXXXX at s[i] (the 'u' or
+// 'U'); returns the index after it. Too few digits, a surrogate, a value
+// beyond U+10FFFF or one of the basic character set is an illegal escape.
+size_t decode_ucn(const std::string &s, size_t i, bool wide, LiteralScan &out) {
+  size_t want = s[i] == 'u' ? 4 : 8, n = 0;
+  uint32_t cp = 0;
+  for (i++; n < want && i < s.size() && digit_value((unsigned char)s[i]) < 16; n++, i++)
+    cp = cp * 16 + digit_value((unsigned char)s[i]);
+  bool basic = cp < 0xa0 && cp != 0x24 && cp != 0x40 && cp != 0x60;
+  if (n < want || basic || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff) {
+    out.messages.push_back(MSG_BAD_ESCAPE);
+    return i;
+  }
+  push_code_point(cp, wide, out);
+  return i;
+}
+
+// The source character at s[i] of a wide literal: a UTF-8 sequence is one
+// code point (the source character set is UTF-8); any other byte stands
+// for itself. Returns the index after it.
+size_t decode_source_char(const std::string &s, size_t i, LiteralScan &out) {
+  unsigned char c = s[i];
+  int extra = (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : 0;
+  uint32_t cp = c & (0x3f >> extra);
+  if (extra == 0 || i + extra >= s.size()) {
+    out.chars.push_back(c);
+    return i + 1;
+  }
+  for (int k = 1; k <= extra; k++) {
+    unsigned char b = s[i + k];
+    if ((b & 0xc0) != 0x80) {
+      out.chars.push_back(c);
+      return i + 1;
+    }
+    cp = cp << 6 | (b & 0x3f);
+  }
+  out.chars.push_back(cp);
+  return i + 1 + extra;
+}
+
 // Decodes one escape sequence after the backslash at s[i] into a character
 // of `mask` (0xff, or 0xffffffff in a wide literal); returns the index after it.
 size_t decode_escape(const std::string &s, size_t i, uint32_t mask, LiteralScan &out) {
   i++;
   int ch = i < s.size() ? (unsigned char)s[i] : 0;
+  if (ch == 'u' || ch == 'U') return decode_ucn(s, i, mask != 0xffu, out);
   if (int v = simple_escape(ch); v >= 0) {
     out.chars.push_back(v);
     return i + 1;
@@ -287,6 +341,8 @@ void scan_literal(const std::string &text, LiteralScan &out) {
   while (i < text.size() && text[i] != quote) {
     if (text[i] == '\\')
       i = decode_escape(text, i, mask, out);
+    else if (wide)
+      i = decode_source_char(text, i, out);
     else
       out.chars.push_back((unsigned char)text[i++]);
   }

@@ -88,12 +88,14 @@ void lower_side_effects(ExprNode *e) {
   free_temp(e->result_operand);
 }
 
-// An expression whose value is unused.
+// An expression whose value is unused. A cast to void says so on purpose
+// (`(void)arg;` for an unused parameter), so it draws no warning.
 void lower_for_effect(ExprNode *e) {
   if (!e) return;
   statement_form(e);
   if (!e->sidefx) {
-    report(153);
+    bool discarded = node_kind(e) == CAST && e->type && (e->type->flags & NQ) == VOID;
+    if (!discarded) report(153);
     return;
   }
   gen_ic(e, 0, 0);

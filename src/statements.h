@@ -34,6 +34,10 @@ void block_items();
 void check_labels();
 void stmt_start_function(const Type *return_type, Var *hidden_result, int return_label);
 
+// True while a function body's statements are parsed: a definition met
+// then is nested (and not compiled).
+extern bool in_function_body;
+
 // The body of a function definition: called with the parameter level open
 // and the current token after the declarator (and old-style declarations).
 void function_body(Var *fn, const DeclAttributes &attrs, bool old_style);

@@ -30,6 +30,15 @@ int weighted(int rows, int cols, int m[rows][cols]) {
     return s;
 }
 
+/* Qualifiers and static in the brackets of a VLA parameter, a [*]
+   prototype of a pointer to a VLA, and a dimension computed from a
+   parameter. */
+static int last_of(int n, const int a[static n]) { return a[n - 1]; }
+static int first_of(int n, int a[const n]) { return a[0] + n; }
+int corner(int r, int c, int (*m)[*]);
+int corner(int r, int c, int (*m)[c]) { return m[r - 1][c - 1] + (int)sizeof *m; }
+static int doubled(int n, int m[][n * 2]) { return m[1][n * 2 - 1] + (int)sizeof m[0]; }
+
 /* A pointer-to-VLA parameter whose row size comes from the parameter
    before it. */
 static int column(int c, int (*rows)[c], int count, int k) {
@@ -166,6 +175,7 @@ int main(void) {
             m[i][j] = i * 4 + j;
     printf("weighted %d\n", weighted(3, 4, m));
     printf("sum_of %d\n", sum_of(5, v));
+    printf("brackets %d %d %d %d\n", last_of(5, v), first_of(5, v), corner(3, 4, m), doubled(2, m));
     printf("column %d %d\n", column(4, m, 3, 2), column(2, (int (*)[2])m, 6, 1));
     printf("squares %d %d\n", squares(1), squares(20));
     sizes(1);

@@ -22,7 +22,7 @@ anything was found.
     mutate.py --build=build/asan --count=300 --seed=1       # a short slice
     mutate.py --build=build/asan --minutes=25 --jobs=4      # a long run
 """
-import argparse, concurrent.futures, glob, hashlib, os, random, re, shutil
+import argparse, concurrent.futures, glob, hashlib, os, random, re, shutil, signal
 import subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -117,7 +117,8 @@ ALLOCATORS = re.compile(r"(alloc_or_die|realloc_or_die|new_\w+|copy_\w+|add_stri
 def signature(kind, err):
     if kind == "leak":
         block = err[err.find("leak of"):]
-        for fn in re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+)(?:\([^)]*\))? \S*/(?:src|tarnsim)/", block):
+        for fn in re.findall(r"#\d+ 0x[0-9a-f]+ in (.+?) /\S*/(?:src|tarnsim)/", block):
+            fn = fn.split("(")[0]
             if not ALLOCATORS.match(fn):
                 return "leak " + fn
     m = re.search(r"SUMMARY: \w+Sanitizer: (\S+)(?: \S+)? in (\S+)", err)
@@ -209,6 +210,10 @@ def main():
     seeds = {".c": c_seeds(), ".s": asm_seeds(tarn, work) if os.path.exists(tarn) else []}
     found, counts, runs = {}, {}, 0
     deadline = time.time() + a.minutes * 60 if a.minutes else None
+    stop = []
+    # SIGTERM or ^C ends a run after the inputs in flight, with its figures.
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda *_: stop.append(True))
 
     def inputs():
         n = 0
@@ -227,7 +232,7 @@ def main():
             done = False
             while not done or pending:
                 while not done and len(pending) < a.jobs * 2:
-                    if deadline and time.time() > deadline:
+                    if stop or (deadline and time.time() > deadline):
                         done = True
                         break
                     try:

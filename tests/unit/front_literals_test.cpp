@@ -140,6 +140,31 @@ TEST(FrontLiterals, StringEscapes) {
   EXPECT_EQ(over.messages, std::vector<int>{364});
 }
 
+// Universal character names: a code point in a wide literal, its UTF-8
+// bytes in a narrow one; UTF-8 source text in a wide literal is one code
+// point per character.
+TEST(FrontLiterals, UniversalCharacterNames) {
+  LiteralScan wide;
+  scan_literal("L\"\\u00fc\\U0001F600\\u20ac$\"", wide);
+  EXPECT_EQ(wide.chars, (std::vector<uint32_t>{0xfc, 0x1f600, 0x20ac, '$'}));
+  EXPECT_TRUE(wide.messages.empty());
+  LiteralScan narrow;
+  scan_literal("\"\\u00fc\\u20ac\\U0001F600\"", narrow);
+  EXPECT_EQ(narrow.chars, (std::vector<uint32_t>{0xc3, 0xbc, 0xe2, 0x82, 0xac, 0xf0, 0x9f, 0x98, 0x80}));
+  LiteralScan source;
+  scan_literal("L\"gr\xc3\xbc\xc3\x9f \xe2\x82\xac\xff\"", source);
+  EXPECT_EQ(source.chars, (std::vector<uint32_t>{'g', 'r', 0xfc, 0xdf, ' ', 0x20ac, 0xff}));
+  LiteralScan narrow_source;
+  scan_literal("\"\xc3\xbc\"", narrow_source);
+  EXPECT_EQ(narrow_source.chars, (std::vector<uint32_t>{0xc3, 0xbc}));
+  // Too few digits, the basic character set, surrogates, beyond U+10FFFF.
+  for (const char *bad : {"L\"\\u12\"", "L\"\\u0041\"", "L\"\\ud800\"", "L\"\\U00110000\""}) {
+    LiteralScan b;
+    scan_literal(bad, b);
+    EXPECT_EQ(b.messages, std::vector<int>{71}) << bad;
+  }
+}
+
 TEST(FrontLiterals, CharacterConstants) {
   LiteralScan ab;
   scan_literal("'ab'", ab);

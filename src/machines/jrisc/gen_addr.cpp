@@ -62,8 +62,13 @@ static bool make_candidate(const IC *ic, Candidate *c) {
   return true;
 }
 
-static bool accessed_as_word(const IC *ic) {
-  int c = ic->optype & NQ;
+// The operand's own access type: a CONVERT reads q1 as its source type,
+// a shift reads its count as the count type.
+static bool accessed_as_word(const IC *ic, const Operand *o) {
+  int type = ic->optype;
+  if (o == &ic->q1 && ic->code == CONVERT) type = ic->optype2;
+  if (o == &ic->q2 && (ic->code == LSHIFT || ic->code == RSHIFT)) type = ic->optype2;
+  int c = type & NQ;
   return (c == INT || c == LONG) && ic->code != ADDRESS && ic->code != CALL;
 }
 
@@ -86,7 +91,7 @@ static Operand *single_use(IC *start, const Candidate &c) {
       continue;
     }
     Operand *o = indirection_through(p, c.rz);
-    if (o && !use && accessed_as_word(p) && !ic_writes(p, c.rz)) {
+    if (o && !use && accessed_as_word(p, o) && !ic_writes(p, c.rz)) {
       use = o;
     } else if (ic_reads(p, c.rz)) {
       return nullptr;

@@ -70,7 +70,8 @@ int main(void)
            l.trims[2], l.trims[3]);
     c.wrapped = ++c.seq == 0;
     printf("++seq wraps: %u value %u\n", c.wrapped, c.seq);
-    printf("(trim = -1) is %d, (trim = 15) is %d\n", (c.trim = -1), (c.trim = 15));
+    printf("(trim = -1) is %d, ", (c.trim = -1));
+    printf("(trim = 15) is %d\n", (c.trim = 15));
     c.trim = 3;
     printf("++trim from 3 is %d\n", ++c.trim);
     printf("-13 %% len is %d, len - 62 < 0 is %d, seq > m is %d\n", -13 % s.len, s.len - 62 < 0,

@@ -1,5 +1,6 @@
 /* Wide literals in portable code: wchar_t strings and characters, their
-   sizes, escapes beyond a byte, concatenation of narrow and wide pieces,
+   sizes, escapes beyond a byte, universal character names and UTF-8
+   source text in wide strings, concatenation of narrow and wide pieces,
    a hand-written wide strlen and compare, and conversion of a wide string
    to UTF-8 bytes printed in hex. */
 // variant dsplocal: -dsplocal | -dsp
@@ -74,6 +75,7 @@ int main(void)
            (unsigned)sizeof ws, (unsigned)sizeof L'x');
     printf("L'\\400' %d, L'a' %d, L'\\xffff' %ld\n", (int)c, (int)L'a', (long)L'\xffff');
     dump("greeting", greeting);
+    dump("source", L"grüß €");
     for (i = 0; i < 4; i++)
         dump("word", words[i]);
     dump("joined", L"ab" "cd" L"\x263a");
