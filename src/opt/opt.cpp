@@ -38,21 +38,21 @@ bool trace() { return debug_flags & DEBUG_OPT; }
 
 // --- Seams of the transformations of later work; each returns what it
 // changed (bit 1) and whether the numbering must be redone (bit 2).
-int propagate_constants(BasicBlock *, bool) { return 0; }
+int propagate_constants(BasicBlock *b, bool global) { return propagate_block_constants(b, global); }
 int eliminate_common_subexpressions(BasicBlock *, bool) { return 0; }
 int propagate_copies(BasicBlock *, bool) { return 0; }
 int optimize_loops(BasicBlock *) { return 0; }
-int dead_assignments(BasicBlock *) { return 0; }
+int dead_assignments(BasicBlock *first) { return eliminate_dead_assignments(first); }
 void ic_peephole() {}
 bool replace_constant_memcpy() { return false; }
 
 // Which of them exist. The analyses only they read (use and change lists,
 // reaching definitions, active variables in every pass) are computed when
 // they do; register allocation gets its own over the final list.
-constexpr bool HAVE_CONSTANT_PROPAGATION = false;
+constexpr bool HAVE_CONSTANT_PROPAGATION = true;
 constexpr bool HAVE_CSE = false;
 constexpr bool HAVE_LOOP_OPTIMIZATION = false;
-constexpr bool HAVE_DEAD_ASSIGNMENTS = false;
+constexpr bool HAVE_DEAD_ASSIGNMENTS = true;
 constexpr bool PASSES_READ_ALIAS =
     HAVE_CONSTANT_PROPAGATION || HAVE_CSE || HAVE_LOOP_OPTIMIZATION || HAVE_DEAD_ASSIGNMENTS;
 
@@ -90,16 +90,18 @@ void run_pass(PassState &s, long p, const char *name) {
     if (trace()) printf("trying constant propagation\n");
     bool global = (s.flags & OPT_GLOBAL) && !(disable_bits & 0x4);
     if (global) reaching_defs(s.graph);
-    bool renumber = false;
+    bool renumber = false, changed = false;
     for (BasicBlock *b = s.graph; b; b = b->next_block) {
       int r = propagate_constants(b, global);
-      pass_changed |= r & 1;
+      pass_changed |= r != 0;
+      changed |= r != 0;
       if (r & 2) renumber = true;
     }
     free_def_numbering();
-    if (renumber) {
+    // Folding may have decided branches: the graph no longer tells the truth.
+    if (changed) {
       drop_graph(s);
-      renumber_vars();
+      if (renumber) renumber_vars();
       ic_peephole();
       s.graph = jump_optimization();
       create_alias(s.graph);

@@ -143,6 +143,18 @@ void create_alias(BasicBlock *first);
 void free_alias(BasicBlock *first);
 
 // ===========================================================================
+// Constant propagation, folding, dead assignments
+// ===========================================================================
+
+// Propagates constants and static addresses into the reads of block b
+// (through its rd_in when global) and folds what became constant; returns
+// bit 1 for a change, bit 2 when the variable numbering must be redone.
+// The caller rebuilds the graph after any change.
+int propagate_block_constants(BasicBlock *b, bool global);
+// Deletes stores nothing reads (needs fresh active variables); 1 if any.
+int eliminate_dead_assignments(BasicBlock *first);
+
+// ===========================================================================
 // Loops
 // ===========================================================================
 

@@ -297,13 +297,19 @@ static void wide_relation(GenContext &g, IC *ic, const Operand &a, const Operand
   g.cmp_mode = CondMode::only;
   g.cmp_branch = branch;
   switch (branch) {
+    // No branch uses the flags (a volatile compare kept for its reads):
+    // the operands are still read, as an equality test would.
+    case 0: equality(g, ic, a, b, type); return;
     case BEQ: equality(g, ic, a, b, type), g.cmp_cond = "z"; return;
     case BNE: equality(g, ic, a, b, type), g.cmp_cond = "nz"; return;
     case BLT: less_than(g, ic, a, b, type), g.cmp_cond = "lo"; return;
     case BGE: less_than(g, ic, a, b, type), g.cmp_cond = "hs"; return;
     case BGT: less_than(g, ic, b, a, type), g.cmp_cond = "lo"; return;
     case BLE: less_than(g, ic, b, a, type), g.cmp_cond = "hs"; return;
-    default: gen_fault(ic);
+    // No branch follows: it went to the next instruction and was dropped,
+    // but the operands are still read (one may be volatile); the flags of
+    // an equality test serve any later use.
+    default: equality(g, ic, a, b, type), g.cmp_cond = "z"; return;
   }
 }
 
