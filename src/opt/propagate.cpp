@@ -174,6 +174,10 @@ int propagate(IC *ic, Operand *o, int type, bool value, bool global, const BitSe
       if (value) continue;  // a store through the pointer, not to it
       continue;
     }
+    // A store through a pointer this pass rewrote into a store to var: the
+    // tables still see it as an indirect change, and miss what reaches
+    // around it.
+    if (!bset_has(defs, dcount + i)) return 0;
     if (undef) return 0;
     if (value) {
       int64_t wf = w->z.value.vmax, wt = wf + written_size(w);

@@ -306,10 +306,7 @@ static void wide_relation(GenContext &g, IC *ic, const Operand &a, const Operand
     case BGE: less_than(g, ic, a, b, type), g.cmp_cond = "hs"; return;
     case BGT: less_than(g, ic, b, a, type), g.cmp_cond = "lo"; return;
     case BLE: less_than(g, ic, b, a, type), g.cmp_cond = "hs"; return;
-    // No branch follows: it went to the next instruction and was dropped,
-    // but the operands are still read (one may be volatile); the flags of
-    // an equality test serve any later use.
-    default: equality(g, ic, a, b, type), g.cmp_cond = "z"; return;
+    default: gen_fault(ic);
   }
 }
 
