@@ -25,6 +25,7 @@ void lower_comma(ExprNode *n, int t, int f) {
   ExprNode *l = n->left;
   if (l->sidefx) {
     gen_ic(l, 0, 0);
+    read_discarded_volatile(l);
     free_temp(l->result_operand);
   } else if (!(l->type && (l->type->flags & VOLATILE))) {
     report(129);
@@ -352,6 +353,18 @@ Operand result_place(const Operand &a, const Operand *b, int t) {
   Type tmp{};
   tmp.flags = t;
   return result_place(a, b, &tmp);
+}
+
+void read_discarded_volatile(ExprNode *n) {
+  while (n && node_kind(n) == CAST && n->type && (n->type->flags & NQ) == VOID) n = n->left;
+  if (!n || !n->type || !(n->type->flags & VOLATILE) || !is_scalar_code(n->type->flags)) return;
+  int k = node_kind(n);
+  if (k != DEREF && k != IDENTIFIER && k != INDEX) return;
+  const Operand &o = n->result_operand;
+  if (!(o.flags & (VAROBJ | DREFOBJ)) || (o.flags & VARADR) || ((o.flags & REGOBJ) && !(o.flags & DREFOBJ))) return;
+  Operand t = new_temp(n->type);
+  gen_assign(o, t, n->type);
+  free_temp(t);
 }
 
 void statement_form(ExprNode *n) {

@@ -11,6 +11,9 @@
 // nonzero, else `false_label`, and the result operand is cleared; a node
 // that cannot be lowered as jumps leaves its value for the caller to test.
 void gen_ic(ExprNode *n, int true_label, int false_label);
+// After gen_ic of an expression whose value is unused: a volatile object it
+// names (`*reg;`, `(void)*reg;`) is still read, once.
+void read_discarded_volatile(ExprNode *n);
 // Converts the result operand of `n` (of type n->type) to type `to`.
 void convert_operand(ExprNode *n, const Type *to);
 // The same on a bare operand of type `from`; returns the converted operand.

@@ -85,6 +85,7 @@ void lower_condition(ExprNode *e, int t, int f, bool branch_if_false) {
 void lower_side_effects(ExprNode *e) {
   if (!e || !e->sidefx) return;
   gen_ic(e, 0, 0);
+  read_discarded_volatile(e);
   free_temp(e->result_operand);
 }
 
@@ -99,6 +100,7 @@ void lower_for_effect(ExprNode *e) {
     return;
   }
   gen_ic(e, 0, 0);
+  read_discarded_volatile(e);
   free_temp(e->result_operand);
 }
 

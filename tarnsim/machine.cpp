@@ -16,7 +16,8 @@ namespace tarnsim {
 
 namespace {
 
-constexpr uint32_t HOST_PUTC = HOST_PORT + 0, HOST_EXIT = HOST_PORT + 4, HOST_ABORT = HOST_PORT + 8;
+constexpr uint32_t HOST_PUTC = HOST_PORT + 0, HOST_EXIT = HOST_PORT + 4, HOST_ABORT = HOST_PORT + 8,
+                   HOST_SEQUENCE = HOST_PORT + 12;
 constexpr uint32_t NULL_GUARD_END = 0x1000;
 
 std::string hex(uint32_t v) {
@@ -155,6 +156,12 @@ uint32_t Machine::load(uint32_t addr, int width, bool &local) {
         fault(Stop::MemoryFault, std::string("unaligned ") + width_name(width) + " read at " + hex(addr));
         return 0;
     }
+    if (addr == HOST_SEQUENCE && width == 4) {
+        // The sequence register: every access folds into its value, so a
+        // program can see whether each volatile access happened, in order.
+        sequence_ = sequence_ * 31 + 1;
+        return sequence_;
+    }
     if (set_.null_guard && addr < NULL_GUARD_END) {
         fault(Stop::MemoryFault, std::string(width_name(width)) + " read at " + hex(addr) + " (null pointer)");
         return 0;
@@ -216,6 +223,9 @@ void Machine::host_store(uint32_t addr, uint32_t value) {
         return;
     case HOST_ABORT:
         fault(Stop::Abort, "the program called abort()");
+        return;
+    case HOST_SEQUENCE:
+        sequence_ = sequence_ * 31 + value + 7;
         return;
     default:
         fault(Stop::MemoryFault, "write to unused host port address " + hex(addr));

@@ -84,6 +84,7 @@ public:
 private:
     Settings set_;
     std::ostream &out_;
+    uint32_t sequence_ = 0; // the host port's sequence register
     std::vector<uint8_t> main_, gpu_ram_, dsp_ram_;
     uint32_t regs_[2][32] = {};
     uint32_t flags_hi_ = 0;   // flags register bits above the three flags

@@ -7,6 +7,8 @@ from the assembly: 6 bytes for movei, 2 for every other instruction, with
 alignment padding) and the ratio full/-O=0, then the geometric mean of the
 cycle ratios per placement. A program that does not exit with status 0 (its
 self-check failed) is reported as FAIL and makes the script exit with 1.
+Then, per function, the frame size at full optimization before and after
+stack-slot sharing, from the compiler's optimizer trace (-debug=1024).
 
 usage: run.py BUILD_DIR [--full=-O=N] [--sched] [programs...]
   BUILD_DIR holds src/tarn, tarnsim/tarnsim, runtime/libc (and
@@ -114,7 +116,26 @@ def main():
                     name, c0, c1, c1 / c0, s0, s1, s1 / s0))
             if logs:
                 print("geometric mean of cycle ratios: %.3f\n" % math.exp(sum(logs) / len(logs)))
+        print_frames(a, progs, tmp)
     sys.exit(1 if failed else 0)
+
+
+def print_frames(a, progs, tmp):
+    """Frame sizes per function before and after stack-slot sharing."""
+    print("frames at %s (bytes before and after stack-slot sharing)" % a.full)
+    print("%-14s %-24s %8s %8s" % ("program", "function", "before", "after"))
+    total = [0, 0]
+    for src in progs:
+        name = os.path.splitext(os.path.basename(src))[0]
+        asm = os.path.join(tmp, name + "frames.s")
+        r = subprocess.run([a.tarn, "-quiet", a.full, "-debug=1024", "-o=" + asm, src],
+                           capture_output=True, text=True)
+        for m in re.finditer(r"^frame of (\S+): (\d+) -> (\d+) bytes$", r.stdout, re.M):
+            before, after = int(m.group(2)), int(m.group(3))
+            total[0] += before
+            total[1] += after
+            print("%-14s %-24s %8d %8d" % (name, m.group(1), before, after))
+    print("%-14s %-24s %8d %8d" % ("total", "", total[0], total[1]))
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_DEFS = 0x800;
 
 constexpr long OPT_REGS = 0x1, OPT_ON = 0x2, OPT_CSE = 0x4, OPT_CONST = 0x8, OPT_DEAD = 0x10,
-               OPT_GLOBAL = 0x20, OPT_LOOPS = 0x80;
+               OPT_GLOBAL = 0x20, OPT_LOOPS = 0x80, OPT_SLOTS = 0x100;
 
 bool trace() { return debug_flags & DEBUG_OPT; }
 
@@ -240,5 +240,6 @@ void optimize_function(long flags, Var *fn) {
   free_var_numbering();
   if ((flags & OPT_GLOBAL) && unfinished) report(172, maxoptpasses);
   end_steps_optimized();
+  if (flags & OPT_SLOTS) recalculate_offsets(fn);
   common_end();
 }

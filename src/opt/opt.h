@@ -191,5 +191,8 @@ bool insert_libcalls(BasicBlock *first);
 // register-parameter moves. Returns the graph's first block, which loop
 // preheaders may have changed; the caller frees that graph.
 BasicBlock *register_allocation(BasicBlock *first, Var *fn);
+// Stack-slot sharing over the final list (flag 0x100): locals whose slots
+// are never in use together get one offset; max_frame_size shrinks.
+void recalculate_offsets(const Var *fn);
 // The non-optimizing register assignment (flag 0x1 without 0x2).
 void simple_register_assignment(Var *fn);
