@@ -103,7 +103,7 @@ void function_definition(Var *fn, const DeclAttributes &attrs) {
   const char *name = fn->identifier;
   end_only_inline_off();
   if (nesting_level < 1) enter_block();
-  if (nesting_level > 1 || in_function_body) {
+  if (nesting_level > 1 || function_in_body) {
     // Inside another function's body: compiling it would reset that
     // function's state and close its blocks, so it is skipped.
     report(32);

@@ -695,7 +695,6 @@ void enter_block() {
   if (nesting_level != 1) return;
   merged = Level{};
   free_labels();
-  clear_vla_fixes();
   max_frame_size = 0;
   arg_offset = 0;
 }
@@ -766,7 +765,6 @@ void leave_block() {
 void reset_scopes() {
   while (nesting_level >= 0) leave_block();
   free_labels();
-  clear_vla_fixes();
   free_var(merged.first_var);
   free_tags(merged);
   free_decls(merged);

@@ -11,6 +11,7 @@
 #include "main.h"
 #include "parse_expr.h"
 #include "pragma.h"
+#include "statements.h"
 #include "tokens.h"
 #include "type_expr.h"
 
@@ -138,6 +139,8 @@ void redeclaration(Var *v, Type *&t, int sc, const DeclAttributes &a, bool expli
   if (a.align > v->align) v->align = a.align;
   bool replace = is_function(t) ? t->members != nullptr && t->members->count > 0
                                 : !((t->flags & NQ) == ARRAY && t->size == 0);
+  // The body being compiled holds pointers into its function's type.
+  if (v == function_in_body) replace = false;
   if (replace) {
     freetyp(v->type);
     v->type = t;

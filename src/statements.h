@@ -34,9 +34,10 @@ void block_items();
 void check_labels();
 void stmt_start_function(const Type *return_type, Var *hidden_result, int return_label);
 
-// True while a function body's statements are parsed: a definition met
-// then is nested (and not compiled).
-extern bool in_function_body;
+// The function whose body's statements are being parsed, or none: a
+// definition met then is nested (and not compiled), and a redeclaration of
+// this function then keeps the type its body works with.
+extern const Var *function_in_body;
 
 // The body of a function definition: called with the parameter level open
 // and the current token after the declarator (and old-style declarations).

@@ -14,7 +14,7 @@
 #include "tokens.h"
 #include "type_expr.h"
 
-bool in_function_body;
+const Var *function_in_body;
 
 namespace {
 
@@ -178,12 +178,12 @@ void function_body(Var *fn, const DeclAttributes &attrs, bool old_style) {
   if (extern_inline) check_mode.extern_inline = true;
   if (c99) define_func_name(fn->identifier);
   bool braced = accept(TK_LBRACE);
-  in_function_body = true;
+  function_in_body = fn;
   if (braced)
     block_items();
   else
     report(157);
-  in_function_body = false;
+  function_in_body = nullptr;
   check_mode.extern_inline = saved_check;
   end_of_body(fn);
   vla_end_function(fn);

@@ -66,6 +66,14 @@ void declare_routine(VlaRoutine r, const char *name) {
   nesting_level = saved;
 }
 
+// The VLA calls and fix-ups are appended even behind a jump: the jump
+// analysis reads the allocations and releases in list order.
+struct KeptBehindJumps {
+  bool saved = vla_fixup_active;
+  KeptBehindJumps() { vla_fixup_active = true; }
+  ~KeptBehindJumps() { vla_fixup_active = saved; }
+};
+
 Operand var_operand(Var *v) {
   Operand o{};
   o.flags = VAROBJ;
@@ -74,14 +82,12 @@ Operand var_operand(Var *v) {
 }
 
 // Calls routine `r` with `arg` (none for OLD_SP) and stores its result in
-// `result` (none for RESET). The calls are appended even behind a jump:
-// the jump analysis reads the allocations and releases in list order.
-// Returns the CALL, or none when no code is generated.
+// `result` (none for RESET). Returns the CALL, or none when no code is
+// generated.
 IC *call_routine(VlaRoutine r, Var *arg, Var *result) {
   const char *name = routine_name(r);
   declare_routine(r, name);
-  bool saved = vla_fixup_active;
-  vla_fixup_active = true;
+  KeptBehindJumps kept;
   IC *before = last_ic;
   Type arg_type{};
   arg_type.flags = r == ALLOCATE ? UNSIGNED | INT : POINTER;
@@ -93,7 +99,6 @@ IC *call_routine(VlaRoutine r, Var *arg, Var *result) {
     gen_assign(call->result_operand, var_operand(result), &pointer);
   }
   release_support_call(call);
-  vla_fixup_active = saved;
   for (IC *p = last_ic; p && p != before; p = p->prev)
     if (p->code == CALL) return p;
   return nullptr;
@@ -117,10 +122,8 @@ void declare_vla(Var *v) {
     s.label_stamp = vla_label_count;
     if (!s.saved_sp) s.saved_sp = s.current_sp;
   }
-  bool saved = vla_fixup_active;
-  vla_fixup_active = true;
+  KeptBehindJumps kept;
   Var *size = vla_size_code(v->type);
-  vla_fixup_active = saved;
   if (IC *call = call_routine(ALLOCATE, size, v)) marks.push_back({call, true, s.current_sp});
   function_uses_vla = true;
 }
@@ -222,8 +225,7 @@ void release_before_jump(IC *branch, Var *sp) {
     value->flags |= VAR_WRITTEN;
   }
   AppendAfter at(branch->prev);
-  bool saved = vla_fixup_active;
-  vla_fixup_active = true;
+  KeptBehindJumps kept;
   release_to(sp);
   if (value) {
     IC *ic = new_ic();
@@ -234,7 +236,6 @@ void release_before_jump(IC *branch, Var *sp) {
     ic->q2.value.vmax = set->q2.value.vmax;
     add_ic(ic);
   }
-  vla_fixup_active = saved;
 }
 
 // "bcc L" becomes "b!cc N; release; bra L; N:".
@@ -244,12 +245,10 @@ void release_before_conditional_jump(IC *branch, Var *sp) {
   branch->code = invert_branch(branch->code);
   branch->optype = skip;
   AppendAfter at(branch);
-  bool saved = vla_fixup_active;
-  vla_fixup_active = true;
+  KeptBehindJumps kept;
   release_to(sp);
   gen_branch(BRA, target);
   gen_label(skip);
-  vla_fixup_active = saved;
 }
 
 // Where a label is in the list, and its scopes.

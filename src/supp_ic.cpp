@@ -127,8 +127,6 @@ namespace {
 constexpr long DEBUG_TRACE = 1;
 constexpr long DEBUG_ADD_IC = 0x40;
 
-VlaFix *vla_fixes;  // registered stack-restore sequences of branches
-
 bool tracing() { return debug_flags & DEBUG_TRACE; }
 
 void free_operand_modes(IC *ic) {
@@ -230,20 +228,6 @@ void free_open_ic() {
   parked_lists.clear();
 }
 
-void register_vla_fix(IC *branch, IC *first, IC *last) {
-  VlaFix *fix = static_cast<VlaFix *>(alloc_or_die(sizeof(VlaFix)));
-  *fix = VlaFix{branch, first, last, vla_fixes};
-  vla_fixes = fix;
-}
-
-void clear_vla_fixes() {
-  while (vla_fixes) {
-    VlaFix *next = vla_fixes->next;
-    release_block(vla_fixes);
-    vla_fixes = next;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // add_ic
 
@@ -328,24 +312,6 @@ bool is_volatile_access(const Operand &o) {
   return o.var->type->flags & VOLATILE;
 }
 
-void nop_vla_fix(const IC *branch) {
-  for (VlaFix *fix = vla_fixes; fix; fix = fix->next) {
-    if (fix->branch != branch) continue;
-    for (IC *p = fix->first; p; p = p->next) {
-      IC *next = p->next;
-      bool last = p == fix->last;
-      IC *prev = p->prev;
-      free_operand_modes(p);
-      memset(p, 0, sizeof *p);
-      p->prev = prev;
-      p->next = next;
-      p->code = NOP;
-      if (last) break;
-    }
-    fix->branch = nullptr;
-  }
-}
-
 // The TEST or COMPARE a conditional branch depends on, if removable.
 IC *removable_test(IC *branch) {
   IC *p = branch->prev;
@@ -372,7 +338,6 @@ void delete_dead_jumps(int label) {
       remove_ic(test);
     }
     if (tracing()) printf("%s l%d deleted\n", ename[p->code], p->optype);
-    nop_vla_fix(p);
     IC *prev = p->prev;
     remove_ic(p);
     p = prev;

@@ -399,17 +399,10 @@ void dump_ic_list(FILE *f, const char *function_name, const IC *first);
 // it to its own allocator's release (which appends the FREEREG); none means
 // append the FREEREG only.
 extern void (*free_reg_hook)(int reg);
-extern bool vla_fixup_active;  // the front end is inserting stack fix-ups after a BRA
-
-// Registered by the front end: a branch whose removal must also clear the
-// stack-restore sequence first..last in front of it (variable-length arrays).
-struct VlaFix {
-  IC *branch;
-  IC *first, *last;
-  VlaFix *next;
-};
-void register_vla_fix(IC *branch, IC *first, IC *last);
-void clear_vla_fixes();
+// Set while the front end appends VLA allocations, releases and jump
+// fix-ups: those ICs are kept even behind a BRA (the jump analysis reads
+// them in list order).
+extern bool vla_fixup_active;
 
 // ===========================================================================
 // Identifiers, variables and scopes

@@ -38,6 +38,7 @@
 #include <tuple>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "machines/jrisc/machine.h"
@@ -230,22 +231,20 @@ bool build_blocks(Alloc &a) {
     a.blocks.push_back(std::move(b));
     i = j + 1;
   }
-  std::vector<int> label_block;
+  // Label numbers run on through the whole unit: a map, not a table as long
+  // as the highest number, keeps this linear in the function's size.
+  std::unordered_map<int, int> label_block;
   for (size_t bi = 0; bi < a.blocks.size(); bi++) {
     IC *f = a.ics[a.blocks[bi].first];
-    if (f->code == LABEL) {
-      if (f->optype >= static_cast<int>(label_block.size())) label_block.resize(f->optype + 1, -1);
-      label_block[f->optype] = static_cast<int>(bi);
-    }
+    if (f->code == LABEL && f->optype >= 0) label_block[f->optype] = static_cast<int>(bi);
   }
   for (size_t bi = 0; bi < a.blocks.size(); bi++) {
     Block &b = a.blocks[bi];
     IC *l = a.ics[b.last];
     if (is_branch_code(l->code)) {
-      if (l->optype < 0 || l->optype >= static_cast<int>(label_block.size()) ||
-          label_block[l->optype] < 0)
-        return false;
-      b.succ.push_back(label_block[l->optype]);
+      auto target = label_block.find(l->optype);
+      if (target == label_block.end()) return false;
+      b.succ.push_back(target->second);
       if (l->code == BRA) continue;
     }
     if (bi + 1 < a.blocks.size()) b.succ.push_back(static_cast<int>(bi + 1));

@@ -22,7 +22,7 @@ anything was found.
     mutate.py --build=build/asan --count=300 --seed=1       # a short slice
     mutate.py --build=build/asan --minutes=25 --jobs=4      # a long run
 """
-import argparse, concurrent.futures, glob, hashlib, os, random, re, shutil
+import argparse, concurrent.futures, glob, hashlib, os, random, re, shutil, signal
 import subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -210,6 +210,10 @@ def main():
     seeds = {".c": c_seeds(), ".s": asm_seeds(tarn, work) if os.path.exists(tarn) else []}
     found, counts, runs = {}, {}, 0
     deadline = time.time() + a.minutes * 60 if a.minutes else None
+    stop = []
+    # SIGTERM or ^C ends a run after the inputs in flight, with its figures.
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda *_: stop.append(True))
 
     def inputs():
         n = 0
@@ -228,7 +232,7 @@ def main():
             done = False
             while not done or pending:
                 while not done and len(pending) < a.jobs * 2:
-                    if deadline and time.time() > deadline:
+                    if stop or (deadline and time.time() > deadline):
                         done = True
                         break
                     try:
