@@ -16,6 +16,7 @@
 // and branches are deleted or become BRA (the caller rebuilds the graph).
 // Leaves valid: the definition tables (defnum and dlist still name the
 // same ICs); the variable numbering only when the result lacks bit 2.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -171,49 +172,57 @@ int propagate(IC *ic, Operand *o, int type, bool value, bool global, const BitSe
   if (value && to <= from) return 0;
   Found f;
   bool seen = false;
-  for (size_t i = 1; i <= dcount; i++) {
-    bool direct = bset_has(cur, i) && bset_has(defs, i);
-    bool undef = bset_has(cur, dcount + i) && bset_has(defs, dcount + i);
-    if (!direct && !undef) continue;
-    seen = true;
-    IC *w = dlist[i];
-    if (w->code == CALL) continue;  // its effect shows in the undefined-value bits
-    if (!(w->z.flags & VAROBJ)) return 0;
-    if (w->z.var != var) continue;
-    if (w->z.flags & DREFOBJ) {
-      if (value) continue;  // a store through the pointer, not to it
-      continue;
-    }
-    // A store through a pointer this pass rewrote into a store to var: the
-    // tables still see it as an indirect change, and miss what reaches
-    // around it.
-    if (!bset_has(defs, dcount + i)) return 0;
-    // A volatile store (a volatile member of a structure, say): the read
-    // may see another value even when its own IC does not say volatile.
-    if (w->optype & VOLATILE) return 0;
-    if (undef) return 0;
-    if (value) {
-      int64_t wf = w->z.value.vmax, wt = wf + written_size(w);
-      if (wt <= from || wf >= to) continue;  // another part of the object
-      if (wf != from || wt != to || !scalar_code(w->optype) || (w->z.flags & ~TEMPOBJ) != (o->flags & ~TEMPOBJ))
-        return 0;
-    } else {
-      if (w->z.value.vmax != 0 || (w->z.flags & ~TEMPOBJ) != VAROBJ) return 0;
-    }
-    if (w->code == ASSIGN) {
-      if (plain_const(w->q1)) {
-        if (!value) return 0;  // a dereferenced constant address stays a load
-        if (!add_constant(f, w->q1, w->optype)) return 0;
-      } else if ((w->q1.flags & (VAROBJ | VARADR | DREFOBJ)) == (VAROBJ | VARADR)) {
+  // Only the words where cur and the variable's definitions meet: a read
+  // costs the set size over 32, not a visit of every definition.
+  size_t words = dsize / sizeof(BitSet);
+  for (size_t bit = 0, k = 0; k < words; k++, bit = k * 32) {
+    BitSet both = cur[k] & defs[k];
+    if (!both) continue;
+    for (; both; both &= both - 1) {
+      size_t b = bit + static_cast<size_t>(std::countr_zero(both));
+      if (b == 0 || b > 2 * dcount) continue;
+      bool undef = b > dcount;
+      size_t i = undef ? b - dcount : b;
+      seen = true;
+      IC *w = dlist[i];
+      if (w->code == CALL) continue;  // its effect shows in the undefined-value bits
+      if (!(w->z.flags & VAROBJ)) return 0;
+      if (w->z.var != var) continue;
+      if (w->z.flags & DREFOBJ) {
+        if (value) continue;  // a store through the pointer, not to it
+        continue;
+      }
+      // A store through a pointer this pass rewrote into a store to var: the
+      // tables still see it as an indirect change, and miss what reaches
+      // around it.
+      if (!bset_has(defs, dcount + i)) return 0;
+      // A volatile store (a volatile member of a structure, say): the read
+      // may see another value even when its own IC does not say volatile.
+      if (w->optype & VOLATILE) return 0;
+      if (undef) return 0;
+      if (value) {
+        int64_t wf = w->z.value.vmax, wt = wf + written_size(w);
+        if (wt <= from || wf >= to) continue;  // another part of the object
+        if (wf != from || wt != to || !scalar_code(w->optype) || (w->z.flags & ~TEMPOBJ) != (o->flags & ~TEMPOBJ))
+          return 0;
+      } else {
+        if (w->z.value.vmax != 0 || (w->z.flags & ~TEMPOBJ) != VAROBJ) return 0;
+      }
+      if (w->code == ASSIGN) {
+        if (plain_const(w->q1)) {
+          if (!value) return 0;  // a dereferenced constant address stays a load
+          if (!add_constant(f, w->q1, w->optype)) return 0;
+        } else if ((w->q1.flags & (VAROBJ | VARADR | DREFOBJ)) == (VAROBJ | VARADR)) {
+          if (!add_address(f, w->q1.var, w->q1.value.vmax)) return 0;
+        } else {
+          return 0;
+        }
+      } else if (w->code == ADDRESS && !value) {
+        if (!(w->q1.flags & VAROBJ) || (w->q1.flags & DREFOBJ)) return 0;
         if (!add_address(f, w->q1.var, w->q1.value.vmax)) return 0;
       } else {
         return 0;
       }
-    } else if (w->code == ADDRESS && !value) {
-      if (!(w->q1.flags & VAROBJ) || (w->q1.flags & DREFOBJ)) return 0;
-      if (!add_address(f, w->q1.var, w->q1.value.vmax)) return 0;
-    } else {
-      return 0;
     }
   }
   if (f.constant) {
