@@ -17,23 +17,6 @@ namespace {
 
 constexpr long DEBUG_OPT = 0x400;
 
-bool type_volatile(const Type *t) {
-  for (; t; t = t->next) {
-    if (t->flags & VOLATILE) return true;
-    if ((t->flags & NQ) != ARRAY) return false;
-  }
-  return false;
-}
-
-bool volatile_operand(const Operand &o) {
-  if (!(o.flags & VAROBJ)) return false;
-  if (o.flags & DREFOBJ) {
-    const Type *t = o.var->type;
-    return (o.dtype & (VOLATILE | PVOLATILE)) || (t && (t->flags & NQ) == POINTER && t->next && (t->next->flags & VOLATILE));
-  }
-  return type_volatile(o.var->type);
-}
-
 // An IC whose only effect is the store into its plain destination.
 bool removable(const IC *ic) {
   switch (ic->code) {
@@ -47,7 +30,7 @@ bool removable(const IC *ic) {
   if ((ic->z.flags & (VAROBJ | DREFOBJ | VARADR | CONSTVAROBJ | REGOBJ)) != VAROBJ) return false;
   if (ic->z.var->reg || !ic->z.var->type) return false;
   if ((ic->optype | ic->optype2) & (VOLATILE | PVOLATILE)) return false;
-  return !volatile_operand(ic->q1) && !volatile_operand(ic->q2) && !volatile_operand(ic->z);
+  return !operand_is_volatile(ic->q1) && !operand_is_volatile(ic->q2) && !operand_is_volatile(ic->z);
 }
 
 }  // namespace

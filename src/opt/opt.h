@@ -151,6 +151,11 @@ void free_alias(BasicBlock *first);
 // bit 1 for a change, bit 2 when the variable numbering must be redone.
 // The caller rebuilds the graph after any change.
 int propagate_block_constants(BasicBlock *b, bool global);
+// A VOLATILE type (an array's element type included).
+bool type_is_volatile(const Type *t);
+// An access to volatile memory: through a pointer to volatile, or a
+// volatile object not held in a register.
+bool operand_is_volatile(const Operand &o);
 // Deletes stores nothing reads (needs fresh active variables); 1 if any.
 int eliminate_dead_assignments(BasicBlock *first);
 

@@ -16,6 +16,7 @@
 // and branches are deleted or become BRA (the caller rebuilds the graph).
 // Leaves valid: the definition tables (defnum and dlist still name the
 // same ICs); the variable numbering only when the result lacks bit 2.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -54,13 +55,23 @@ bool pointer_to_volatile(const Var *v) {
   return t && type_code(t->flags) == POINTER && t->next && (t->next->flags & VOLATILE);
 }
 
-bool type_volatile(const Type *t) {
+}  // namespace
+
+bool type_is_volatile(const Type *t) {
   for (; t; t = t->next) {
     if (t->flags & VOLATILE) return true;
     if (type_code(t->flags) != ARRAY) return false;
   }
   return false;
 }
+
+bool operand_is_volatile(const Operand &o) {
+  if (!(o.flags & VAROBJ)) return false;
+  if (o.flags & DREFOBJ) return (o.dtype & (VOLATILE | PVOLATILE)) || pointer_to_volatile(o.var);
+  return !o.var->reg && type_is_volatile(o.var->type);
+}
+
+namespace {
 
 bool plain_const(const Operand &o) { return (o.flags & (CONSTOBJ | DREFOBJ | VAROBJ)) == CONSTOBJ; }
 
@@ -78,7 +89,7 @@ bool static_initializer(const Operand &o, int type, ConstValue &out) {
   const Var *v = o.var;
   if (!(opt_bits & OPT_INLINE) || !v->clist || !v->type) return false;
   if (!(v->nesting == 0 || v->storage_class == STATIC || v->storage_class == EXTERN)) return false;
-  if (!is_const_type(v->type) || type_volatile(v->type)) return false;
+  if (!is_const_type(v->type) || type_is_volatile(v->type)) return false;
   int vc = type_code(v->type->flags);
   if (vc != ARRAY && !(vc >= CHAR && vc <= LLONG)) return false;
   if (!(type_code(type) >= CHAR && type_code(type) <= LLONG)) return false;
@@ -144,7 +155,7 @@ int propagate(IC *ic, Operand *o, int type, bool value, bool global, const BitSe
   if (value) {
     // Stores through other pointers may hit what *p names: left to CSE.
     if (o->flags & DREFOBJ) return 0;
-    if (type_volatile(var->type) || (type & VOLATILE)) return 0;
+    if (type_is_volatile(var->type) || (type & VOLATILE)) return 0;
     if (ic->code == ASSIGN && type_code(ic->optype) == CHAR && ic->q2.value.vmax != 1) return 0;
     ConstValue c;
     if (static_initializer(*o, type, c)) {
@@ -161,46 +172,57 @@ int propagate(IC *ic, Operand *o, int type, bool value, bool global, const BitSe
   if (value && to <= from) return 0;
   Found f;
   bool seen = false;
-  for (size_t i = 1; i <= dcount; i++) {
-    bool direct = bset_has(cur, i) && bset_has(defs, i);
-    bool undef = bset_has(cur, dcount + i) && bset_has(defs, dcount + i);
-    if (!direct && !undef) continue;
-    seen = true;
-    IC *w = dlist[i];
-    if (w->code == CALL) continue;  // its effect shows in the undefined-value bits
-    if (!(w->z.flags & VAROBJ)) return 0;
-    if (w->z.var != var) continue;
-    if (w->z.flags & DREFOBJ) {
-      if (value) continue;  // a store through the pointer, not to it
-      continue;
-    }
-    // A store through a pointer this pass rewrote into a store to var: the
-    // tables still see it as an indirect change, and miss what reaches
-    // around it.
-    if (!bset_has(defs, dcount + i)) return 0;
-    if (undef) return 0;
-    if (value) {
-      int64_t wf = w->z.value.vmax, wt = wf + written_size(w);
-      if (wt <= from || wf >= to) continue;  // another part of the object
-      if (wf != from || wt != to || !scalar_code(w->optype) || (w->z.flags & ~TEMPOBJ) != (o->flags & ~TEMPOBJ))
-        return 0;
-    } else {
-      if (w->z.value.vmax != 0 || (w->z.flags & ~TEMPOBJ) != VAROBJ) return 0;
-    }
-    if (w->code == ASSIGN) {
-      if (plain_const(w->q1)) {
-        if (!value) return 0;  // a dereferenced constant address stays a load
-        if (!add_constant(f, w->q1, w->optype)) return 0;
-      } else if ((w->q1.flags & (VAROBJ | VARADR | DREFOBJ)) == (VAROBJ | VARADR)) {
+  // Only the words where cur and the variable's definitions meet: a read
+  // costs the set size over 32, not a visit of every definition.
+  size_t words = dsize / sizeof(BitSet);
+  for (size_t bit = 0, k = 0; k < words; k++, bit = k * 32) {
+    BitSet both = cur[k] & defs[k];
+    if (!both) continue;
+    for (; both; both &= both - 1) {
+      size_t b = bit + static_cast<size_t>(std::countr_zero(both));
+      if (b == 0 || b > 2 * dcount) continue;
+      bool undef = b > dcount;
+      size_t i = undef ? b - dcount : b;
+      seen = true;
+      IC *w = dlist[i];
+      if (w->code == CALL) continue;  // its effect shows in the undefined-value bits
+      if (!(w->z.flags & VAROBJ)) return 0;
+      if (w->z.var != var) continue;
+      if (w->z.flags & DREFOBJ) {
+        if (value) continue;  // a store through the pointer, not to it
+        continue;
+      }
+      // A store through a pointer this pass rewrote into a store to var: the
+      // tables still see it as an indirect change, and miss what reaches
+      // around it.
+      if (!bset_has(defs, dcount + i)) return 0;
+      // A volatile store (a volatile member of a structure, say): the read
+      // may see another value even when its own IC does not say volatile.
+      if (w->optype & VOLATILE) return 0;
+      if (undef) return 0;
+      if (value) {
+        int64_t wf = w->z.value.vmax, wt = wf + written_size(w);
+        if (wt <= from || wf >= to) continue;  // another part of the object
+        if (wf != from || wt != to || !scalar_code(w->optype) || (w->z.flags & ~TEMPOBJ) != (o->flags & ~TEMPOBJ))
+          return 0;
+      } else {
+        if (w->z.value.vmax != 0 || (w->z.flags & ~TEMPOBJ) != VAROBJ) return 0;
+      }
+      if (w->code == ASSIGN) {
+        if (plain_const(w->q1)) {
+          if (!value) return 0;  // a dereferenced constant address stays a load
+          if (!add_constant(f, w->q1, w->optype)) return 0;
+        } else if ((w->q1.flags & (VAROBJ | VARADR | DREFOBJ)) == (VAROBJ | VARADR)) {
+          if (!add_address(f, w->q1.var, w->q1.value.vmax)) return 0;
+        } else {
+          return 0;
+        }
+      } else if (w->code == ADDRESS && !value) {
+        if (!(w->q1.flags & VAROBJ) || (w->q1.flags & DREFOBJ)) return 0;
         if (!add_address(f, w->q1.var, w->q1.value.vmax)) return 0;
       } else {
         return 0;
       }
-    } else if (w->code == ADDRESS && !value) {
-      if (!(w->q1.flags & VAROBJ) || (w->q1.flags & DREFOBJ)) return 0;
-      if (!add_address(f, w->q1.var, w->q1.value.vmax)) return 0;
-    } else {
-      return 0;
     }
   }
   if (f.constant) {
@@ -225,7 +247,7 @@ int propagate(IC *ic, Operand *o, int type, bool value, bool global, const BitSe
       o->dtype = value ? o->dtype : 0;
       return 2;
     }
-    if (!value && r->type && (r->type->flags & NU) == (type & NU) && !type_volatile(r->type)) {
+    if (!value && r->type && (r->type->flags & NU) == (type & NU) && !type_is_volatile(r->type)) {
       if (debug_flags & DEBUG_OPT) printf("can replace *<%s> by address\n", var->identifier);
       o->var = r;
       o->value.vmax = f.offset;
@@ -249,12 +271,6 @@ int propagate(IC *ic, Operand *o, int type, bool value, bool global, const BitSe
   return 0;
 }
 
-bool operand_volatile(const Operand &o) {
-  if (!(o.flags & VAROBJ)) return false;
-  if (o.flags & DREFOBJ) return (o.dtype & (VOLATILE | PVOLATILE)) || pointer_to_volatile(o.var);
-  return !o.var->reg && type_volatile(o.var->type);
-}
-
 bool skipped(const IC *ic) {
   int c = ic->code;
   return c == ADDRESS || c == NOP || c == LABEL || is_branch(c) || c == CALL || !scalar_code(ic->optype);
@@ -271,11 +287,11 @@ int propagate_block(BasicBlock *b, bool global) {
         Operand *o = w == 0 ? &ic->q1 : &ic->q2;
         if ((o->flags & (VAROBJ | VARADR)) != VAROBJ) continue;
         int t = operand_type(ic, w);
-        if (!(t & VOLATILE) && !operand_volatile(*o)) r |= propagate(ic, o, t, true, global, cur);
-        if ((o->flags & (VAROBJ | DREFOBJ | VARADR)) == (VAROBJ | DREFOBJ) && !operand_volatile(*o))
+        if (!(t & VOLATILE) && !operand_is_volatile(*o)) r |= propagate(ic, o, t, true, global, cur);
+        if ((o->flags & (VAROBJ | DREFOBJ | VARADR)) == (VAROBJ | DREFOBJ) && !operand_is_volatile(*o))
           r |= propagate(ic, o, t, false, global, cur);
       }
-      if ((ic->z.flags & (VAROBJ | DREFOBJ | VARADR)) == (VAROBJ | DREFOBJ) && !operand_volatile(ic->z) &&
+      if ((ic->z.flags & (VAROBJ | DREFOBJ | VARADR)) == (VAROBJ | DREFOBJ) && !operand_is_volatile(ic->z) &&
           !(ic->optype & VOLATILE))
         r |= propagate(ic, &ic->z, ic->optype, false, global, cur);
     }
@@ -452,7 +468,7 @@ int fold(BasicBlock *b, IC *ic) {
   if (!ic) ierror("rd");
   int c = ic->code;
   if (c == ASSIGN || c == PUSH || c == SUBPFP || c == SETRETURN) return 0;
-  if ((ic->optype & VOLATILE) || (ic->optype2 & VOLATILE) || operand_volatile(ic->z)) return 0;
+  if ((ic->optype & VOLATILE) || (ic->optype2 & VOLATILE) || operand_is_volatile(ic->z)) return 0;
   trace_ic("folding IC:\n", ic);
   if (c == TEST || c == COMPARE) return fold_comparison(b, ic);
   ConstValue v;
