@@ -4,8 +4,8 @@ compiles each with gcc -m32 and with tarn, runs ours on tarnsim and
 compares the printed checksums. The little-endian host can disagree with
 this big-endian target without a fault (a union written through one member
 and hashed through another), so a disagreement is settled by a 32-bit
-big-endian reference: the program built by mips-linux-gnu-gcc and run
-under qemu-mips, which has the target's sizes and byte order. Agreement
+big-endian reference: the program built by clang for mips-linux-gnu and
+run under qemu-mips, which has the target's sizes and byte order. Agreement
 with it counts as agreement ("agree-big-endian"). Mismatches, our compile
 failures and our run failures are kept with their seed (in --keep: the
 program, the outputs and the commands that reproduce it) for reduction with
@@ -17,8 +17,10 @@ skipped.
         --runtime=runtime --runtime=build/runtime/libc --first-seed=1 --count=200
 
 Needs the Debian packages csmith, libcsmith-dev and gcc-multilib, and for
-the reference gcc-mips-linux-gnu and qemu-user (scripts/deps.sh installs
-them); without the reference a disagreement stays a mismatch.
+the reference clang, binutils-mips-linux-gnu, libc6-dev-mips-cross,
+libgcc-12-dev-mips-cross and qemu-user (scripts/deps.sh installs them; the
+cross gcc itself cannot be installed beside gcc-multilib); without the
+reference a disagreement stays a mismatch.
 """
 import argparse, concurrent.futures, os, shlex, shutil, subprocess, sys, tempfile
 
@@ -63,15 +65,15 @@ class Seed:
         self.sim = [a.tarnsim] + ["-runtime=" + d for d in a.runtime] + a.tarnsim_option + \
                    [self.asm]
         self.ref = os.path.join(work, "ref")
-        self.ref_cc = [a.ref_gcc, "-static", "-w", "-O1", "-I" + a.csmith_include,
+        self.ref_cc = shlex.split(a.ref_cc) + ["-static", "-w", "-O1", "-I" + a.csmith_include,
                        "-DUSE_MATH_MACROS_NOTMP", self.src, "-o", self.ref]
         self.ref_run = [a.qemu, self.ref]
         self.want = self.got = self.ref_out = b""
 
 def big_endian_reference(s, a):
     """The reference build's output, or None with the reason."""
-    if not (shutil.which(a.ref_gcc) and shutil.which(a.qemu)):
-        return None, "no big-endian reference (%s, %s)" % (a.ref_gcc, a.qemu)
+    if not (shutil.which(shlex.split(a.ref_cc)[0]) and shutil.which(a.qemu)):
+        return None, "no big-endian reference (%s, %s)" % (a.ref_cc, a.qemu)
     r = run(s.ref_cc, 120)
     if not r or r.returncode != 0:
         return None, "reference compiler failed"
@@ -162,8 +164,8 @@ def main():
     ap.add_argument("--host-timeout", type=float, default=3.0,
                     help="seconds; programs slower than this on the host are skipped")
     ap.add_argument("--sim-timeout", type=float, default=600.0)
-    ap.add_argument("--ref-gcc", default="mips-linux-gnu-gcc",
-                    help="compiler of the big-endian reference build")
+    ap.add_argument("--ref-cc", default="clang --target=mips-linux-gnu",
+                    help="compiler command of the big-endian reference build")
     ap.add_argument("--qemu", default="qemu-mips", help="runs the reference build")
     ap.add_argument("--ref-timeout", type=float, default=120.0,
                     help="seconds for the reference run under qemu")
