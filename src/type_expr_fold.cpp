@@ -336,11 +336,15 @@ void turn_into_zero(ExprNode *n) {
   set_const_int(n->value, flags, 0);
 }
 
+// The node becomes its left operand, type included, so only where that
+// operand already has the node's type: (x + 0U) is unsigned and (c + 0)
+// is int even when x is int and c is char.
 bool may_replace_by_left(const ExprNode *n) {
   if (n->right->sidefx) return false;
   bool node_ptr = (n->type->flags & NQ) == POINTER;
   bool left_ptr = (n->left->type->flags & NQ) == POINTER;
-  return !node_ptr || left_ptr;
+  if (node_ptr) return left_ptr;
+  return (n->type->flags & NU) == (n->left->type->flags & NU);
 }
 
 void exchange_operands(ExprNode *n) {
