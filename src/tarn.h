@@ -703,19 +703,19 @@ bool format_walk(const char *format, va_list ap, Put put) {
       put(*p);
       continue;
     }
-    const char *spec = ++p;
+    const char *conv = ++p;  // first character after the '%'
     int longs = 0;
     while (*p == 'l' && longs < 2) p++, longs++;
     char digits[24], *first = digits + sizeof digits;
     unsigned long long v = 0;
     bool negative = false;
-    if (*p == '%' && p == spec) {
+    if (*p == '%' && p == conv) {
       put('%');
       continue;
-    } else if (*p == 'c' && p == spec) {
+    } else if (*p == 'c' && p == conv) {
       put(static_cast<char>(va_arg(ap, int)));
       continue;
-    } else if (*p == 's' && p == spec) {
+    } else if (*p == 's' && p == conv) {
       const char *t = va_arg(ap, const char *);
       for (t = t ? t : "(null)"; *t; t++) put(*t);
       continue;
