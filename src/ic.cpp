@@ -291,6 +291,7 @@ void lower_incdec(ExprNode *n) {
 void lower_cast(ExprNode *n) {
   gen_ic(n->left, 0, 0);
   if ((n->type->flags & NQ) == VOID) {
+    read_discarded_volatile(n->left);  // (void)v still reads a volatile v
     free_temp(n->left->result_operand);
     n->result_operand = Operand{};
     return;
@@ -356,10 +357,11 @@ Operand result_place(const Operand &a, const Operand *b, int t) {
 }
 
 void read_discarded_volatile(ExprNode *n) {
-  while (n && node_kind(n) == CAST && n->type && (n->type->flags & NQ) == VOID) n = n->left;
   if (!n || !n->type || !(n->type->flags & VOLATILE) || !is_scalar_code(n->type->flags)) return;
   int k = node_kind(n);
-  if (k != DEREF && k != IDENTIFIER && k != INDEX) return;
+  if (k != DEREF && k != IDENTIFIER && k != INDEX && k != DEREF_STRUCT && k != DEREF_STRUCT_PTR &&
+      k != FIRSTELEMENT)
+    return;
   const Operand &o = n->result_operand;
   if (!(o.flags & (VAROBJ | DREFOBJ)) || (o.flags & VARADR) || ((o.flags & REGOBJ) && !(o.flags & DREFOBJ))) return;
   Operand t = new_temp(n->type);

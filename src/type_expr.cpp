@@ -51,13 +51,15 @@ void wrap(ExprNode *n, int kind, Type *t) {
   n->depth = inner->depth + 1;
 }
 
+bool volatile_scalar(const Type *t) { return (t->flags & VOLATILE) && is_scalar_code(t->flags); }
+
 // Side effects of computing the address of lvalue `o`. The object itself
 // is not accessed, so a volatile one is not read: only what designating it
 // evaluates counts (the pointer of a dereference, a call, an index).
 int address_sidefx(const ExprNode *o) {
   switch (node_kind(o)) {
     case IDENTIFIER: return 0;
-    case DEREF_STRUCT:
+    case DEREF_STRUCT: case DEREF_STRUCT_PTR:
     case FIRSTELEMENT: return address_sidefx(o->left);
     case DEREF: return o->left->sidefx;
   }
@@ -687,6 +689,7 @@ bool check_deref(ExprNode *n) {
     n->left = object;
     n->kind = FIRSTELEMENT;
     n->lvalue = object->lvalue;
+    if (volatile_scalar(n->type)) n->sidefx = 1;  // reading the element is an access
     return true;
   }
   set_type(n, copy_type(p->next));
@@ -813,12 +816,14 @@ bool check_member(ExprNode *n) {
   }
   set_type(n, copy_type(m->type));
   n->type->flags |= s->flags & (CONST | VOLATILE);
+  if (volatile_scalar(n->type)) n->sidefx = 1;  // reading the member is an access
   n->lvalue = n->left->lvalue || node_kind(n->left) == DEREF;
   if (m->bit_width > 0) {
     int lv = n->lvalue;
     // The value of an unsigned field narrower than int fits an int and is
     // promoted to it; the member node below keeps the declared type.
     Type *t = copy_type(m->type);
+    t->flags |= s->flags & (CONST | VOLATILE);  // a field of a volatile struct is volatile
     int c = code(t);
     if ((t->flags & UNSIGNED) && (c == INT || c == LONG) && m->bit_width < char_bit * type_size(t))
       t->flags = (t->flags & ~(NQ | UNSIGNED)) | INT;

@@ -151,7 +151,7 @@ void free_alias(BasicBlock *first);
 // bit 1 for a change, bit 2 when the variable numbering must be redone.
 // The caller rebuilds the graph after any change.
 int propagate_block_constants(BasicBlock *b, bool global);
-// A VOLATILE type (an array's element type included).
+// A VOLATILE type, an array of one or an aggregate with a volatile member.
 bool type_is_volatile(const Type *t);
 // An access to volatile memory: through a pointer to volatile, or a
 // volatile object not held in a register.
