@@ -489,6 +489,7 @@ bool pure_definition(const IC *ic) {
 // code overwrites before any read, the common case), by IC position.
 std::vector<bool> dead_definitions(const Alloc &a) {
   std::vector<bool> dead(a.ics.size(), false);
+  if (disable_bits & 0x1) return dead;  // dead assignments stay
   for (const Block &b : a.blocks) {
     Bits live = b.out;
     for (int i = b.last; i >= b.first; i--) {
@@ -809,7 +810,7 @@ void collect(Alloc &a) {
   for (IC *ic = first_ic; ic; ic = ic->next) a.ics.push_back(ic);
 }
 
-void allocate_registers(Var *fn) {
+void allocate_registers(Var *fn, bool temporaries_only) {
   if (trace()) printf("register allocation for %s\n", fn ? fn->identifier : "?");
   Alloc a;
   collect(a);
@@ -819,7 +820,7 @@ void allocate_registers(Var *fn) {
     return;
   }
   std::vector<ConstUse> const_uses;
-  if (!(disable_bits & 0x2000)) create_const_vars(a, const_uses);
+  if (!temporaries_only && !(disable_bits & 0x2000)) create_const_vars(a, const_uses);
   if (a.cands.empty() || !build_blocks(a)) {
     for (ConstUse &u : const_uses) *u.o = u.original;
     for (Candidate &cd : a.cands) cd.var->index = -1;
@@ -829,8 +830,7 @@ void allocate_registers(Var *fn) {
   loop_depths(a);
   estimate_savings(a);
   std::vector<Stretch> st = stretches(a);
-  // -disable 0x1000 keeps variables in memory, not the compiler's temporaries.
-  assign_stretches(a, st, disable_bits & 0x1000);
+  assign_stretches(a, st, temporaries_only);
   apply_stretches(a, st);
   finish_const_vars(a, const_uses);
   for (Candidate &cd : a.cands) cd.var->index = -1;
@@ -870,9 +870,10 @@ BasicBlock *register_allocation(BasicBlock *first, Var *fn) {
     first = create_loop_footers(first, true);
   }
   load_register_parameters(fn);
-  allocate_registers(fn);
+  // -disable 0x1000 keeps variables in memory, not the compiler's temporaries.
+  allocate_registers(fn, disable_bits & 0x1000);
   trim_frame();
   return first;
 }
 
-void simple_register_assignment(Var *fn) { allocate_registers(fn); }
+void simple_register_assignment(Var *fn) { allocate_registers(fn, false); }
