@@ -803,7 +803,6 @@ void apply_stretches(Alloc &a, const std::vector<Stretch> &st) {
     pos = ld;
   }
   for (IC *ic : a.dropped) remove_ic(ic);
-  for (IC *ic : a.dead) remove_ic(ic);
 }
 
 void collect(Alloc &a) {
@@ -833,6 +832,7 @@ void allocate_registers(Var *fn, bool temporaries_only) {
   assign_stretches(a, st, temporaries_only);
   apply_stretches(a, st);
   finish_const_vars(a, const_uses);
+  for (IC *ic : a.dead) remove_ic(ic);  // after the const-var uses in them are undone
   for (Candidate &cd : a.cands) cd.var->index = -1;
 }
 
