@@ -9,24 +9,34 @@
 // Changes: use_list/use_count and change_list/change_count of every IC
 // (owned by the IC; any old lists are released first).
 // Leaves valid: the lists until free_alias or the next numbering.
+#include <cstring>
 #include <vector>
 
 #include "opt/opt.h"
 
 namespace {
 
+// An entry of the exposed set with the index add_unique would look up for
+// it, found once per numbering rather than once per IC.
+struct Exposed {
+  VarRef ref;
+  long index;
+};
+
 // Every index an unknown pointer or a callee may reach.
-std::vector<VarRef> exposed_entries() {
-  std::vector<VarRef> e;
+std::vector<Exposed> exposed_entries() {
+  std::vector<Exposed> e;
   size_t plain = var_count - dref_count;
   for (size_t i = 0; i < plain; i++) {
     Var *v = vilist[i];
-    if (bset_has(av_globals, i) || bset_has(av_address, i) || bset_has(av_statics, i))
-      e.push_back({v, v->type ? v->type->flags : 0});
+    if (bset_has(av_globals, i) || bset_has(av_address, i) || bset_has(av_statics, i)) {
+      int flags = v->type ? v->type->flags : 0;
+      e.push_back({{v, flags}, var_index(v, flags & DREFOBJ)});
+    }
   }
   for (size_t i = 0; i < dref_count; i++) {
     Var *v = vilist[i];
-    e.push_back({v, DREFOBJ});
+    e.push_back({{v, DREFOBJ}, var_index(v, true)});
   }
   return e;
 }
@@ -37,7 +47,7 @@ void set_list(VarRef *&list, int &count, const std::vector<VarRef> &entries) {
   count = static_cast<int>(entries.size());
   if (entries.empty()) return;
   list = static_cast<VarRef *>(alloc_or_die(entries.size() * sizeof(VarRef)));
-  for (size_t i = 0; i < entries.size(); i++) list[i] = entries[i];
+  memcpy(list, entries.data(), entries.size() * sizeof(VarRef));
 }
 
 // Entries of the list being built, by variable index (slots included), so
@@ -45,8 +55,8 @@ void set_list(VarRef *&list, int &count, const std::vector<VarRef> &entries) {
 std::vector<int> stamp;
 int current_stamp;
 
-void add_unique(std::vector<VarRef> &l, Var *v, int flags) {
-  long i = var_index(v, flags & DREFOBJ);
+// Adds v unless the list has it; `i` is var_index(v, flags & DREFOBJ).
+void add_indexed(std::vector<VarRef> &l, Var *v, int flags, long i) {
   if (i < 0) {
     for (const VarRef &r : l)
       if (r.var == v && ((r.flags & DREFOBJ) == (flags & DREFOBJ))) return;
@@ -57,13 +67,15 @@ void add_unique(std::vector<VarRef> &l, Var *v, int flags) {
   l.push_back({v, flags});
 }
 
-void add_all(std::vector<VarRef> &l, const std::vector<VarRef> &all) {
-  for (const VarRef &r : all) add_unique(l, r.var, r.flags);
+void add_unique(std::vector<VarRef> &l, Var *v, int flags) { add_indexed(l, v, flags, var_index(v, flags & DREFOBJ)); }
+
+void add_all(std::vector<VarRef> &l, const std::vector<Exposed> &all) {
+  for (const Exposed &e : all) add_indexed(l, e.ref.var, e.ref.flags, e.index);
 }
 
 // What reading operand o needs: its variable, or the pointer and whatever
 // it may point to.
-void reads_of(const Operand &o, std::vector<VarRef> &uses, const std::vector<VarRef> &exposed) {
+void reads_of(const Operand &o, std::vector<VarRef> &uses, const std::vector<Exposed> &exposed) {
   if (!(o.flags & VAROBJ) || (o.flags & VARADR)) return;
   add_unique(uses, o.var, 0);
   if (o.flags & DREFOBJ) add_all(uses, exposed);
@@ -72,7 +84,7 @@ void reads_of(const Operand &o, std::vector<VarRef> &uses, const std::vector<Var
 }  // namespace
 
 void create_alias(BasicBlock *) {
-  std::vector<VarRef> exposed = exposed_entries();
+  std::vector<Exposed> exposed = exposed_entries();
   std::vector<VarRef> uses, changes;
   stamp.assign(var_count + 1, 0);
   current_stamp = 0;
