@@ -728,11 +728,17 @@ bool format_walk(const char *format, va_list ap, Put put) {
     } else {
       return false;
     }
-    unsigned base = *p == 'x' ? 16 : 10;
-    do {
-      *--first = "0123456789abcdef"[v % base];
-      v /= base;
-    } while (v);
+    if (*p == 'x') {
+      do {
+        *--first = "0123456789abcdef"[v & 15];
+        v >>= 4;
+      } while (v);
+    } else {
+      do {  // a constant divisor: no division instruction
+        *--first = static_cast<char>('0' + v % 10);
+        v /= 10;
+      } while (v);
+    }
     if (negative) put('-');
     for (; first < digits + sizeof digits; first++) put(*first);
   }
