@@ -35,15 +35,20 @@ long dest_index(const IC *ic) { return var_index(ic->z.var, ic->z.flags & DREFOB
 
 bool in_range(long i) { return i >= 0 && static_cast<size_t>(i) < var_count; }
 
+// A table of n cleared sets of dsize bytes. The sets lie in one block
+// (t[0] is its start): one allocation for a table, not one per entry.
 BitSet **set_table(size_t n) {
   BitSet **t = static_cast<BitSet **>(alloc_or_die((n ? n : 1) * sizeof(BitSet *)));
-  for (size_t i = 0; i < n; i++) t[i] = bset_alloc(dsize);
+  if (n == 0) return t;
+  size_t words = (dsize < 4 ? 4 : dsize) / 4;
+  BitSet *block = bset_alloc(n * words * 4);
+  for (size_t i = 0; i < n; i++) t[i] = block + i * words;
   return t;
 }
 
 void free_table(BitSet **&t, size_t n) {
   if (!t) return;
-  for (size_t i = 0; i < n; i++) bset_free(t[i]);
+  if (n) bset_free(t[0]);
   release_block(t);
   t = nullptr;
 }
