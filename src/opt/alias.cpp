@@ -42,6 +42,10 @@ std::vector<Exposed> exposed_entries() {
 }
 
 void set_list(VarRef *&list, int &count, const std::vector<VarRef> &entries) {
+  if (list && static_cast<size_t>(count) == entries.size()) {  // the old block fits: reuse it
+    memcpy(list, entries.data(), entries.size() * sizeof(VarRef));
+    return;
+  }
   release_block(list);
   list = nullptr;
   count = static_cast<int>(entries.size());
