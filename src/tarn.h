@@ -686,6 +686,8 @@ extern bool (*asm_peephole)(AsmWindow *w, int newest, int count);
 extern bool asm_disabled;  // -wpo: the emitter writes nothing
 
 void asm_init();
+// The main output: its lines gather in a large buffer until asm_flush.
+void asm_gather_output(FILE *f);
 void asm_emit(FILE *f, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void asm_emit_char(FILE *f, int c);
 void asm_emit_text(FILE *f, const char *text, size_t length);  // unformatted
