@@ -35,26 +35,25 @@ long dest_index(const IC *ic) { return var_index(ic->z.var, ic->z.flags & DREFOB
 
 bool in_range(long i) { return i >= 0 && static_cast<size_t>(i) < var_count; }
 
-// A table of n cleared sets of dsize bytes. The sets lie in one block
-// (t[0] is its start): one allocation for a table, not one per entry.
-BitSet **set_table(size_t n) {
+// A table of n cleared sets of dsize bytes. The sets lie in one block kept
+// from table to table (`store`), so that the tables of a large function,
+// made again in every pass, reuse memory the process already has instead
+// of mapping fresh pages each time.
+BitSet **set_table(size_t n, std::vector<BitSet> &store) {
   BitSet **t = static_cast<BitSet **>(alloc_or_die((n ? n : 1) * sizeof(BitSet *)));
   if (n == 0) return t;
   size_t words = (dsize < 4 ? 4 : dsize) / 4;
-  BitSet *block = bset_alloc(n * words * 4);
-  for (size_t i = 0; i < n; i++) t[i] = block + i * words;
+  store.assign(n * words, 0);
+  for (size_t i = 0; i < n; i++) t[i] = store.data() + i * words;
   return t;
 }
 
-void free_table(BitSet **&t, size_t n) {
-  if (!t) return;
-  if (n) bset_free(t[0]);
+void free_table(BitSet **&t) {
   release_block(t);
   t = nullptr;
 }
 
-size_t table_defs;  // dcount the tables were built with
-size_t table_vars;  // var_count the tables were built with
+std::vector<BitSet> gens_store, kills_store, var_defs_store;
 
 int64_t type_size_of_code(int type) {
   Type t{};
@@ -118,11 +117,9 @@ void num_defs() {
   dlist[0] = nullptr;
   for (IC *ic = first_ic; ic; ic = ic->next)
     if (ic->defnum) dlist[ic->defnum] = ic;
-  rd_gens = set_table(dcount + 1);
-  rd_kills = set_table(dcount + 1);
-  var_defs = set_table(var_count);
-  table_defs = dcount;
-  table_vars = var_count;
+  rd_gens = set_table(dcount + 1, gens_store);
+  rd_kills = set_table(dcount + 1, kills_store);
+  var_defs = set_table(var_count, var_defs_store);
   // The direct definitions of each index, as a list: they are few, and
   // a call's change list names every exposed index. Gathered as (index,
   // definition) pairs, then laid out by index in one block (definitions in
@@ -208,12 +205,11 @@ void num_defs() {
 }
 
 void free_def_numbering() {
-  free_table(rd_gens, table_defs + 1);
-  free_table(rd_kills, table_defs + 1);
-  free_table(var_defs, table_vars);
+  free_table(rd_gens);
+  free_table(rd_kills);
+  free_table(var_defs);
   release_block(dlist);
   dlist = nullptr;
-  table_defs = table_vars = 0;
 }
 
 void reaching_defs(BasicBlock *first) {
