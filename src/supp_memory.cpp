@@ -46,14 +46,16 @@ void untrack(void *block) {
 // large chunks: the compiler makes and drops millions of IC, type and name
 // records, and a list push or pop is far cheaper than malloc and free. Each
 // block has a 16-byte header with its class (0: a block of its own from
-// malloc). Chunks live until the end of the run. Under AddressSanitizer
-// every block is malloc's own, so that the sanitizer still sees each one.
+// malloc). The classes reach 1 KiB, so that the optimizer's basic blocks,
+// made anew for every flow graph, are pooled too. Chunks live until the
+// end of the run. Under AddressSanitizer every block is malloc's own, so
+// that the sanitizer still sees each one.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool POOLING = false;
 #else
 constexpr bool POOLING = true;
 #endif
-constexpr size_t POOL_HEADER = 16, POOL_STEP = 16, POOL_LIMIT = 512, POOL_CHUNK = size_t{1} << 20;
+constexpr size_t POOL_HEADER = 16, POOL_STEP = 16, POOL_LIMIT = 1024, POOL_CHUNK = size_t{1} << 20;
 
 struct FreeBlock {
   FreeBlock *next;

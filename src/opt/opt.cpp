@@ -129,8 +129,7 @@ void run_pass(PassState &s, long p, const char *name) {
   }
 
   if ((s.flags & OPT_DEAD) && HAVE_DEAD_ASSIGNMENTS) {
-    free_alias(s.graph);
-    create_alias(s.graph);
+    create_alias(s.graph);  // replaces the lists, unless nothing they depend on changed
     active_vars(s.graph);
     if (p <= s.passes) {
       int d = dead_assignments(s.graph);

@@ -116,7 +116,14 @@ void free_var_numbering();
 void print_vi();
 // The index of operand/list entry variable v (the DREFOBJ slot when dref);
 // -1 when v has no index of the current numbering.
-long var_index(const Var *v, bool dref);
+extern int var_generation;  // bumped by every numbering: older indices are stale
+// Inline: the analyses look an index up for every entry of every list.
+inline long var_index(const Var *v, bool dref) {
+  if (!v || v->index_generation != var_generation || v->index < 0) return -1;
+  if (!dref) return v->index;
+  if (static_cast<size_t>(v->index) >= dref_count) return -1;
+  return static_cast<long>(var_count - dref_count) + v->index;
+}
 void print_var_set(const BitSet *s);
 
 void active_vars(BasicBlock *first);

@@ -259,7 +259,7 @@ bool build_blocks(Alloc &a) {
 void liveness(Alloc &a) {
   size_t nc = a.cands.size();
   for (Block &b : a.blocks) {
-    b.gen = b.kill = b.in = b.out = Bits(nc);
+    for (Bits *set : {&b.gen, &b.kill, &b.in, &b.out}) set->w.assign((nc + 63) / 64, 0);  // no temporaries
     for (int i = b.last; i >= b.first; i--) {
       int u[3], d;
       uses_defs(a, a.ics[i], u, &d);

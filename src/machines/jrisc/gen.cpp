@@ -1,8 +1,11 @@
 // gen_code: one function's IC list to JRISC assembly. Runs the addressing
 // pre-pass and the scan once, then generates the function twice: the first
 // pass only measures (every branch in its long form) so that the second
-// can choose the short "jr" wherever it surely reaches. All text goes
-// through emit(), which in the second pass feeds the emitter's window.
+// can choose the short "jr" wherever it surely reaches. The first pass is
+// skipped where no branch could take the short form (jumps aligned for the
+// workarounds, or no branch at all): the second reads nothing else of it.
+// All text goes through emit(), which in the second pass feeds the
+// emitter's window.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -210,6 +213,24 @@ static void run_pass(GenContext &g, bool measuring) {
   gen_epilogue(g);
 }
 
+// Whether the second pass could choose a short "jr": only a branch IC can,
+// and only when jumps need no workaround alignment.
+static bool may_branch_short(const GenContext &g) {
+  if (g.wa & WA_ALIGN_JUMPS) return false;
+  for (const IC *ic = g.first; ic; ic = ic->next)
+    if (is_branch(ic->code)) return true;
+  return false;
+}
+
+// What the first pass would leave in cmp_rejected for the second: the
+// floating-point mark of the function's last TEST or COMPARE.
+static bool last_compare_rejected(const GenContext &g) {
+  bool rejected = false;
+  for (const IC *ic = g.first; ic; ic = ic->next)
+    if (ic->code == TEST || ic->code == COMPARE) rejected = is_float_code(ic->optype);
+  return rejected;
+}
+
 static void init_context(GenContext &g, FILE *f, IC *first, Var *func, int64_t frame_size) {
   g.f = f;
   g.first = first;
@@ -232,7 +253,8 @@ void gen_code(FILE *f, IC *first, Var *func, int64_t frame_size) {
   addressing_prepass(g);
   scan_function(g);
   g.label_base = label_counter;
-  run_pass(g, true);
+  if (may_branch_short(g)) run_pass(g, true);
+  else g.cmp_rejected = last_compare_rejected(g);
   run_pass(g, false);
   gen_regs_changed[0] = g.changed[0];
   gen_regs_changed[1] = g.changed[1];
