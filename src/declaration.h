@@ -126,7 +126,7 @@ extern bool in_for_header;
 // One element of an initializer list: a leaf holds a constant (`value`) or an
 // expression (`tree`); a list element holds its index and the initializer of
 // that element or member in `sub`.
-struct ConstList {
+struct ConstList : PooledRecord {
   ConstValue value{};
   struct ExprNode *tree = nullptr;
   int64_t index = 0;  // list: element index or member number; leaf: 0, -1, -2
