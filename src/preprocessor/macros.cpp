@@ -422,19 +422,25 @@ const TokenList &expanded_arg(Substitution &s, int ix) {
   return s.expanded[ix];
 }
 
-// One operand of ## (or an ordinary element): the tokens body[i] stands for.
-TokenList operand(Substitution &s, size_t &i, bool raw) {
+// Appends the tokens body[i] stands for (one operand of ## or an ordinary
+// element) to `out`.
+void append_operand(Substitution &s, size_t &i, bool raw, TokenList &out) {
   const TokenList &b = s.m.body;
   const PPToken &t = b[i];
   if (s.m.nparams >= 0 && is_sharp(t.kind)) {
     i++;
-    return TokenList{make_token(TK_STRING, stringize(s.args[b[i].arg]), s.line, t.space)};
+    out.push_back(make_token(TK_STRING, stringize(s.args[b[i].arg]), s.line, t.space));
+    return;
   }
-  if (t.kind != TK_MACRO_ARG) return TokenList{t};
-  TokenList r = raw ? s.args[t.arg] : expanded_arg(s, t.arg);
-  if (r.empty() && raw) r.push_back(make_token(TK_PLACEMARKER, "", s.line, false));
-  if (!r.empty()) r[0].space = t.space;
-  return r;
+  if (t.kind != TK_MACRO_ARG) {
+    out.push_back(t);
+    return;
+  }
+  const TokenList &r = raw ? s.args[t.arg] : expanded_arg(s, t.arg);
+  size_t start = out.size();
+  if (r.empty() && raw) out.push_back(make_token(TK_PLACEMARKER, "", s.line, false));
+  out.insert(out.end(), r.begin(), r.end());
+  if (out.size() > start) out[start].space = t.space;
 }
 
 [[gnu::noinline]] void paste(Substitution &s, PPToken &lhs, PPToken rhs) {
@@ -456,34 +462,33 @@ TokenList operand(Substitution &s, size_t &i, bool raw) {
   s.out.push_back(std::move(rhs));
 }
 
-void append(TokenList &out, TokenList more) {
-  for (PPToken &t : more) out.push_back(std::move(t));
-}
-
 TokenList substitute(Preprocessor &pp, const Macro &m, ArgList &args, int64_t line) {
   Substitution s{pp, m, args, std::vector<TokenList>(args.size()), std::vector<bool>(args.size()),
                  arguments_used_raw(m, args.size()), line, {}};
   const TokenList &b = m.body;
+  s.out.reserve(b.size());
   for (size_t i = 0; i < b.size(); i++) {
     if (is_dsharp(b[i].kind) && !s.out.empty()) {
       size_t lhs = s.out.size() - 1;
-      TokenList rhs = operand(s, ++i, true);
+      TokenList rhs;
+      append_operand(s, ++i, true, rhs);
       PPToken first = std::move(rhs[0]);
       paste(s, s.out[lhs], std::move(first));
-      rhs.erase(rhs.begin());
-      append(s.out, std::move(rhs));
+      for (size_t k = 1; k < rhs.size(); k++) s.out.push_back(std::move(rhs[k]));
       continue;
     }
     bool raw = i + 1 < b.size() && is_dsharp(b[i + 1].kind);
-    append(s.out, operand(s, i, raw));
+    append_operand(s, i, raw, s.out);
   }
-  TokenList r;
+  size_t kept = 0;  // placemarkers go; the rest moves up in place
   for (PPToken &t : s.out) {
     if (t.kind == TK_PLACEMARKER) continue;
     t.line = line;
-    r.push_back(std::move(t));
+    if (&s.out[kept] != &t) s.out[kept] = std::move(t);
+    kept++;
   }
-  return r;
+  s.out.resize(kept);
+  return std::move(s.out);
 }
 
 std::string file_string(const std::string &name) {
