@@ -110,18 +110,18 @@ void keep_line_copy(SourceFile &f, int c) {
     f.line_closed = false;
     f.line_len = 0;
     buffer_rest_of_line(f);
-    std::string line;
+    int n = 0;
     auto add = [&](int ch) {
       if (ch == '\n' || ch == EOF) return false;
-      if (ch != '\r' && line.size() < SourceFile::LINE_COPY - 1) line += (char)ch;
-      return true;
+      if (ch != '\r') f.line_copy[n++] = (char)ch;
+      return n < SourceFile::LINE_COPY - 1;  // the rest of a longer line is cut
     };
     if (add(c)) {
       bool open = true;
       for (int i = 0; open && i < f.nraw; i++) open = add(f.raw_ahead[i]);
       for (size_t i = f.pos; open && i < f.fill; i++) open = add((unsigned char)f.buf[i]);
     }
-    memcpy(f.line_copy, line.c_str(), line.size() + 1);
+    f.line_copy[n] = 0;
   }
   if (c == '\n' || c == EOF)
     f.line_closed = true;
@@ -146,14 +146,41 @@ LChar logical_char(SourceFile &f) {
 bool is_ident_start(int c) { return isalpha(c) || c == '_'; }
 bool is_ident_char(int c) { return isalnum(c) || c == '_'; }
 
+// The fast path of the character layer: true when the bytes at the read
+// position are logical characters by themselves, as long as they are none of
+// line end, CR, backslash (splice) and '?' (trigraph): nothing is read
+// ahead and the current line's message copy has been taken.
+bool plain_position(const SourceFile &f) {
+  return (f.nahead | f.nraw) == 0 && !(f.line_closed && (f.flags & PP_KEEP_LINE));
+}
+
+bool plain_byte(int c) { return c != '\n' && c != '\r' && c != '\\' && c != '?'; }
+
+// Consumes `n` plain bytes.
+void take_plain(SourceFile &f, size_t n) {
+  f.pos += n;
+  if (f.flags & PP_KEEP_LINE) f.line_len += (int)n;
+}
+
 }  // namespace
 
 LChar lex_peek_char(SourceFile &f, int k) {
+  if (k == 0 && plain_position(f) && f.pos < f.fill) {
+    int c = (unsigned char)f.buf[f.pos];
+    if (plain_byte(c)) return LChar{c, f.phys_line};
+  }
   while (f.nahead <= k) f.ahead[f.nahead++] = logical_char(f);
   return f.ahead[k];
 }
 
 LChar lex_get_char(SourceFile &f) {
+  if (plain_position(f) && f.pos < f.fill) {
+    int c = (unsigned char)f.buf[f.pos];
+    if (plain_byte(c)) {
+      take_plain(f, 1);
+      return LChar{c, f.phys_line};
+    }
+  }
   if (f.nahead == 0) return logical_char(f);
   LChar c = f.ahead[0];
   f.nahead--;
@@ -198,7 +225,21 @@ bool take(SourceFile &f, int c) {
   return true;
 }
 
+// Appends the run of plain bytes at the read position for which `in_run`
+// holds to `text` (or drops it when `text` is null), in one step.
+template <class Pred>
+void take_run(SourceFile &f, std::string *text, Pred in_run) {
+  if (!plain_position(f)) return;
+  size_t p = f.pos;
+  while (p < f.fill && in_run((unsigned char)f.buf[p])) p++;
+  if (text) text->append(f.buf, f.pos, p - f.pos);
+  take_plain(f, p - f.pos);
+}
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
 int lex_space(SourceFile &f) {
+  take_run(f, nullptr, is_blank);
   for (int c = peekc(f); c == ' ' || c == '\t' || c == '\v' || c == '\f'; c = peekc(f)) getc_(f);
   return TK_NONE;
 }
@@ -284,6 +325,7 @@ bool ucn_follows(SourceFile &f) {
 int lex_identifier(SourceFile &f, PPToken &t) {
   bool ucn = t.text[0] == '\\';
   for (;;) {
+    take_run(f, &t.text, is_ident_char);
     if (is_ident_char(peekc(f))) {
       t.text += (char)getc_(f);
     } else if (ucn_follows(f)) {
@@ -301,6 +343,7 @@ int lex_identifier(SourceFile &f, PPToken &t) {
 
 int lex_number(SourceFile &f, PPToken &t) {
   for (;;) {
+    take_run(f, &t.text, [](int c) { return is_ident_char(c) || c == '.'; });
     int c = peekc(f);
     char prev = t.text.back();
     bool sign = (c == '+' || c == '-') && strchr("eEpP", prev);
