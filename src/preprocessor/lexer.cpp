@@ -8,6 +8,7 @@
 // comments come back as TK_NONE/TK_COMMENT, line ends as TK_NEWLINE, the end
 // of the source as TK_END_OF_FILE. A lexical error is reported and ends the
 // source: from then on only TK_END_OF_FILE is returned.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -119,7 +120,16 @@ void keep_line_copy(SourceFile &f, int c) {
     if (add(c)) {
       bool open = true;
       for (int i = 0; open && i < f.nraw; i++) open = add(f.raw_ahead[i]);
-      for (size_t i = f.pos; open && i < f.fill; i++) open = add((unsigned char)f.buf[i]);
+      const char *b = f.buf.data();
+      const void *nl = open ? memchr(b + f.pos, '\n', f.fill - f.pos) : nullptr;
+      size_t stop = nl ? static_cast<const char *>(nl) - b : f.fill;
+      if (open && !memchr(b + f.pos, '\r', stop - f.pos)) {  // the usual line: one copy
+        size_t k = std::min(stop - f.pos, static_cast<size_t>(SourceFile::LINE_COPY - 1 - n));
+        memcpy(f.line_copy + n, b + f.pos, k);
+        n += (int)k;
+        open = false;
+      }
+      for (size_t i = f.pos; open && i < f.fill; i++) open = add((unsigned char)b[i]);
     }
     f.line_copy[n] = 0;
   }
@@ -143,8 +153,10 @@ LChar logical_char(SourceFile &f) {
   return r;
 }
 
-bool is_ident_start(int c) { return isalpha(c) || c == '_'; }
-bool is_ident_char(int c) { return isalnum(c) || c == '_'; }
+// Letters and digits of the "C" locale, the only one the compiler runs in.
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ident_start(int c) { return is_letter(c) || c == '_'; }
+bool is_ident_char(int c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 // The fast path of the character layer: true when the bytes at the read
 // position are logical characters by themselves, as long as they are none of
