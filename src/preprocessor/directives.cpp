@@ -547,6 +547,7 @@ void file_token(Preprocessor &pp, PPToken &t) {
 }
 
 void sync_input_pos(Preprocessor &pp) {
+  file_changes++;
   SourceFile &f = current(pp);
   input_pos.pp_file = f.name.c_str();
   input_pos.line_text = f.line_copy;

@@ -177,6 +177,9 @@ void start_main_file(Preprocessor &pp, FILE *in, const char *name);
 void close_all_files(Preprocessor &pp);
 void sync_input_pos(Preprocessor &pp);
 
+// preprocessor.cpp: the count behind pp_file_changes
+extern unsigned long file_changes;
+
 // eval_if.cpp
 int eval_if(Preprocessor &pp, SourceFile &f, int64_t line);
 int eval_tokens(const TokenList &toks, int64_t line);
