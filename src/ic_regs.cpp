@@ -68,6 +68,7 @@ int alloc_reg(int type, int) {
   bool held[MAXR + 1] = {};
   mark_held_halves(held);
   for (int r = 1; r <= MAXR; r++) {
+    if (best && reg_prio[r] <= reg_prio[best]) continue;  // could not win: skip the tests
     if (reg_state[r] || reg_availability[r] || !reg_fits_type(r, type) || !halves_free(r)) continue;
     if (held[r]) continue;
     if (!best || reg_prio[r] > reg_prio[best]) best = r;
