@@ -111,10 +111,18 @@ void pool_free(void *block) {
 
 bool pooled() { return POOLING && !dmalloc; }
 
+// Pooled with no tracing and no tracking: the common case, taken straight.
+bool plain_pooling() { return pooled() && !(debug_flags & (TRACE_CALLS | TRACK_BLOCKS)); }
+
 }  // namespace
 
 void *alloc_or_die(size_t size) {
   if (size == 0) size = 1;
+  if (plain_pooling()) {
+    void *p = pool_alloc(size);
+    if (!p) out_of_memory();
+    return p;
+  }
   size_t total = dmalloc ? size + HEADER : size;
   unsigned char *p = static_cast<unsigned char *>(pooled() ? pool_alloc(total) : malloc(total));
   if (!p) out_of_memory();
@@ -168,6 +176,10 @@ void *realloc_or_die(void *block, size_t size) {
 }
 
 void release_block(void *block) {
+  if (plain_pooling()) {
+    if (block) pool_free(block);
+    return;
+  }
   if (debug_flags & TRACE_CALLS) {
     printf("free %p\n", block);
     fflush(stdout);
