@@ -281,9 +281,13 @@ void push_context(Preprocessor &pp, TokenList toks, Macro *m, bool boundary = fa
 
 }  // namespace
 
-// The next unexpanded token: from the contexts, then from the file. A name
-// read from a context while its macro is disabled is painted.
-void read_token(Preprocessor &pp, PPToken &t) {
+namespace {
+
+// read_token; for a name read from a context, `*found` is set to its macro
+// (none: null) and `*looked_up` to true, so that expansion need not look
+// the name up again.
+void read_token_looked_up(Preprocessor &pp, PPToken &t, Macro **found, bool *looked_up) {
+  *looked_up = false;
   while (!pp.contexts.empty()) {
     Context &c = pp.contexts.back();
     if (c.pos < c.toks.size()) {
@@ -292,6 +296,8 @@ void read_token(Preprocessor &pp, PPToken &t) {
       if (t.kind == TK_NAME && !t.noexpand) {
         Macro *m = find_macro(pp, t.text);
         if (m && m->disabled) t.noexpand = true;
+        *found = m;
+        *looked_up = true;
       }
       return;
     }
@@ -303,6 +309,16 @@ void read_token(Preprocessor &pp, PPToken &t) {
     pop_context(pp);
   }
   file_token(pp, t);
+}
+
+}  // namespace
+
+// The next unexpanded token: from the contexts, then from the file. A name
+// read from a context while its macro is disabled is painted.
+void read_token(Preprocessor &pp, PPToken &t) {
+  Macro *found;
+  bool looked_up;
+  read_token_looked_up(pp, t, &found, &looked_up);
 }
 
 void unread_token(Preprocessor &pp, PPToken t) {
@@ -398,23 +414,31 @@ struct Substitution {
   std::vector<bool> used_raw;  // operand of # or ##: the argument must be kept
   int64_t line;
   TokenList out;
+  std::vector<int> expanded_uses;  // uses of each expanded argument still to come
 };
 
-std::vector<bool> arguments_used_raw(const Macro &m, size_t nargs) {
-  std::vector<bool> raw(nargs);
-  const TokenList &b = m.body;
+// How the body uses each argument: next to # or ## (the argument must be
+// kept: `raw`) and the number of places where it is used expanded (the last
+// of them may take the expansion's tokens).
+void count_argument_uses(Substitution &s) {
+  size_t nargs = s.args.size();
+  s.used_raw.assign(nargs, false);
+  s.expanded_uses.assign(nargs, 0);
+  const TokenList &b = s.m.body;
   for (size_t i = 0; i < b.size(); i++) {
     if (b[i].kind != TK_MACRO_ARG) continue;
     bool before = i > 0 && (is_sharp(b[i - 1].kind) || is_dsharp(b[i - 1].kind));
     bool after = i + 1 < b.size() && is_dsharp(b[i + 1].kind);
-    if (before || after) raw[b[i].arg] = true;
+    if (before || after)
+      s.used_raw[b[i].arg] = true;
+    else
+      s.expanded_uses[b[i].arg]++;
   }
-  return raw;
 }
 
 // Arguments not needed unexpanded are moved into their expansion, so that
 // deeply nested calls do not keep a copy per level.
-const TokenList &expanded_arg(Substitution &s, int ix) {
+TokenList &expanded_arg(Substitution &s, int ix) {
   if (!s.done[ix]) {
     s.expanded[ix] = s.used_raw[ix] ? expand_list(s.pp, s.args[ix]) : expand_list(s.pp, std::move(s.args[ix]));
     s.done[ix] = true;
@@ -436,10 +460,19 @@ void append_operand(Substitution &s, size_t &i, bool raw, TokenList &out) {
     out.push_back(t);
     return;
   }
-  const TokenList &r = raw ? s.args[t.arg] : expanded_arg(s, t.arg);
   size_t start = out.size();
-  if (r.empty() && raw) out.push_back(make_token(TK_PLACEMARKER, "", s.line, false));
-  out.insert(out.end(), r.begin(), r.end());
+  if (raw) {
+    const TokenList &r = s.args[t.arg];
+    if (r.empty()) out.push_back(make_token(TK_PLACEMARKER, "", s.line, false));
+    out.insert(out.end(), r.begin(), r.end());
+  } else {
+    TokenList &r = expanded_arg(s, t.arg);
+    int &uses = s.expanded_uses[t.arg];
+    if (uses > 0 && --uses == 0)
+      out.insert(out.end(), std::make_move_iterator(r.begin()), std::make_move_iterator(r.end()));
+    else
+      out.insert(out.end(), r.begin(), r.end());
+  }
   if (out.size() > start) out[start].space = t.space;
 }
 
@@ -464,7 +497,8 @@ void append_operand(Substitution &s, size_t &i, bool raw, TokenList &out) {
 
 TokenList substitute(Preprocessor &pp, const Macro &m, ArgList &args, int64_t line) {
   Substitution s{pp, m, args, std::vector<TokenList>(args.size()), std::vector<bool>(args.size()),
-                 arguments_used_raw(m, args.size()), line, {}};
+                 {}, line, {}, {}};
+  count_argument_uses(s);
   const TokenList &b = m.body;
   s.out.reserve(b.size());
   for (size_t i = 0; i < b.size(); i++) {
@@ -595,9 +629,11 @@ int expand_macro(Preprocessor &pp, Macro *m, const PPToken &name) {
 // The next token after macro expansion.
 void expand_next(Preprocessor &pp, PPToken &t) {
   for (;;) {
-    read_token(pp, t);
+    Macro *m = nullptr;
+    bool looked_up;
+    read_token_looked_up(pp, t, &m, &looked_up);
     if (t.kind != TK_NAME || t.noexpand || pp.failed) return;
-    Macro *m = find_macro(pp, t.text);
+    if (!looked_up) m = find_macro(pp, t.text);
     if (!m) return;
     if (m->special == Special::DEFINED) {
       if (pp.in_if) expand_defined(pp, t);
