@@ -29,7 +29,13 @@ std::unique_ptr<Macro> &bucket(Preprocessor &pp, const std::string &name) {
   return pp.macros[djb2(name) % MACRO_BUCKETS];
 }
 
+uint32_t &filter_word(Preprocessor &pp, const std::string &name) {
+  return pp.macro_filter[name.empty() ? 0 : (unsigned char)name[0]];
+}
+uint32_t filter_bit(const std::string &name) { return uint32_t{1} << (name.size() % 32); }
+
 void add_macro(Preprocessor &pp, std::unique_ptr<Macro> m) {
+  filter_word(pp, m->name) |= filter_bit(m->name);
   auto &head = bucket(pp, m->name);
   m->next = std::move(head);
   head = std::move(m);
@@ -81,6 +87,7 @@ bool is_dsharp(int k) { return k == TK_DSHARP || k == TK_DIG_DSHARP; }
 
 void macros_reset(Preprocessor &pp) {
   for (auto &b : pp.macros) b.reset();
+  for (uint32_t &w : pp.macro_filter) w = 0;
   make_date_texts(pp);
   add_special(pp, "__LINE__", Special::LINE);
   add_special(pp, "__FILE__", Special::FILE);
@@ -94,6 +101,7 @@ void macros_reset(Preprocessor &pp) {
 }
 
 Macro *find_macro(Preprocessor &pp, const std::string &name) {
+  if (!(filter_word(pp, name) & filter_bit(name))) return nullptr;
   for (Macro *m = bucket(pp, name).get(); m; m = m->next.get())
     if (m->name == name) return m;
   return nullptr;

@@ -122,6 +122,9 @@ constexpr int MAX_IF_DEPTH = 63;
 struct Preprocessor {
   unsigned long flags = 0;
   std::vector<std::unique_ptr<Macro>> macros{MACRO_BUCKETS};
+  // Bit (length % 32) of entry [first character] is set for every name ever
+  // defined in the unit: most names are refused here without hashing.
+  uint32_t macro_filter[256] = {};
   std::vector<std::unique_ptr<SourceFile>> files;  // include stack, back() current
   std::vector<IncludeFrame> includers;             // innermost first
   std::vector<std::string> include_dirs;
