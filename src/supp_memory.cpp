@@ -20,7 +20,7 @@ bool keep_bodies;
 namespace {
 
 constexpr size_t HEADER = 8;  // -dmalloc size header in front of the block
-constexpr long TRACE_CALLS = 0x8000;
+constexpr long TRACE_CALLS = TRACE_MEMORY_CALLS;
 constexpr long TRACK_BLOCKS = 0x10000;
 
 // Live blocks under TRACK_BLOCKS (the caller's addresses).
