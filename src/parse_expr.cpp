@@ -157,6 +157,7 @@ ExprNode *string_literal() {
 std::string masked_name(const char *text) {
   unsigned long n;
   int used = 0;
+  if (strncmp(text, "__maskm_", 8) != 0) return text;  // the usual name: no scan
   if (sscanf(text, "__maskm_%lu_%n", &n, &used) != 1 || used == 0 || !text[used])
     return text;
   return std::string(text + used) + "." + std::to_string(n);
