@@ -119,6 +119,14 @@ bool plain_pooling() { return pooled() && !(debug_flags & (TRACE_CALLS | TRACK_B
 void *alloc_or_die(size_t size) {
   if (size == 0) size = 1;
   if (plain_pooling()) {
+    size_t c = pool_class(size);
+    if (c <= POOL_LIMIT / POOL_STEP && free_lists[c]) {  // the usual case, inline
+      FreeBlock *b = free_lists[c];
+      free_lists[c] = b->next;
+      uint64_t header = c;
+      memcpy(b, &header, sizeof header);
+      return reinterpret_cast<unsigned char *>(b) + POOL_HEADER;
+    }
     void *p = pool_alloc(size);
     if (!p) out_of_memory();
     return p;
