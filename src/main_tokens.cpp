@@ -129,12 +129,21 @@ void push_back_token(const Token &tok) {
   make_current(t);
 }
 
+namespace {
+
+// Out of line, so that skip's usual pass (a significant token) needs no frame.
+[[gnu::noinline]] void pragma_token() {
+  std::string text = token.text ? token.text : "";
+  do_pragma(text.c_str());
+}
+
+}  // namespace
+
 void skip() {
   while (!end_of_input) {
     int k = token.kind;
     if (k == TK_PRAGMA) {
-      std::string text = token.text ? token.text : "";
-      do_pragma(text.c_str());
+      pragma_token();
     } else if (k != TK_NONE && k != TK_NEWLINE && k != TK_COMMENT && k != TK_OPT_NONE) {
       return;
     }

@@ -168,6 +168,14 @@ bool plain_position(const SourceFile &f) {
 
 bool plain_byte(int c) { return c != '\n' && c != '\r' && c != '\\' && c != '?'; }
 
+// The next byte when it is a plain logical character by itself; -1 when the
+// character layer must be asked.
+int plain_next(const SourceFile &f) {
+  if (!plain_position(f) || f.pos >= f.fill) return -1;
+  int c = (unsigned char)f.buf[f.pos];
+  return plain_byte(c) ? c : -1;
+}
+
 // Consumes `n` plain bytes.
 void take_plain(SourceFile &f, size_t n) {
   f.pos += n;
@@ -177,21 +185,19 @@ void take_plain(SourceFile &f, size_t n) {
 }  // namespace
 
 LChar lex_peek_char(SourceFile &f, int k) {
-  if (k == 0 && plain_position(f) && f.pos < f.fill) {
-    int c = (unsigned char)f.buf[f.pos];
-    if (plain_byte(c)) return LChar{c, f.phys_line};
+  if (k == 0) {
+    int c = plain_next(f);
+    if (c >= 0) return LChar{c, f.phys_line};
   }
   while (f.nahead <= k) f.ahead[f.nahead++] = logical_char(f);
   return f.ahead[k];
 }
 
 LChar lex_get_char(SourceFile &f) {
-  if (plain_position(f) && f.pos < f.fill) {
-    int c = (unsigned char)f.buf[f.pos];
-    if (plain_byte(c)) {
-      take_plain(f, 1);
-      return LChar{c, f.phys_line};
-    }
+  int plain = plain_next(f);
+  if (plain >= 0) {
+    take_plain(f, 1);
+    return LChar{plain, f.phys_line};
   }
   if (f.nahead == 0) return logical_char(f);
   LChar c = f.ahead[0];
@@ -222,8 +228,20 @@ void source_open_stream(SourceFile &f, FILE *in, unsigned long flags) {
 
 namespace {
 
-int peekc(SourceFile &f, int k = 0) { return lex_peek_char(f, k).c; }
-int getc_(SourceFile &f) { return lex_get_char(f).c; }
+int peekc(SourceFile &f, int k = 0) {
+  if (k == 0) {
+    int c = plain_next(f);
+    if (c >= 0) return c;
+  }
+  return lex_peek_char(f, k).c;
+}
+
+int getc_(SourceFile &f) {
+  int c = plain_next(f);
+  if (c < 0) return lex_get_char(f).c;
+  take_plain(f, 1);
+  return c;
+}
 
 // The source ends after a lexical error.
 int lex_fail(SourceFile &f) {
@@ -438,9 +456,15 @@ int lex_other(SourceFile &f, PPToken &t, int c) {
 }
 
 int lex_dispatch(SourceFile &f, PPToken &t) {
-  LChar lc = lex_get_char(f);
-  int c = lc.c;
-  t.line = lc.line;
+  int c = plain_next(f);
+  if (c >= 0) {
+    take_plain(f, 1);
+    t.line = f.phys_line;
+  } else {
+    LChar lc = lex_get_char(f);
+    c = lc.c;
+    t.line = lc.line;
+  }
   if (c == EOF) return TK_END_OF_FILE;
   if (c == '\n') return TK_NEWLINE;
   if (c == ' ' || c == '\t' || c == '\v' || c == '\f') return lex_space(f);
