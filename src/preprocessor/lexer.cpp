@@ -162,22 +162,22 @@ bool is_ident_char(int c) { return is_letter(c) || (c >= '0' && c <= '9') || c =
 // position are logical characters by themselves, as long as they are none of
 // line end, CR, backslash (splice) and '?' (trigraph): nothing is read
 // ahead and the current line's message copy has been taken.
-bool plain_position(const SourceFile &f) {
+[[gnu::always_inline]] inline bool plain_position(const SourceFile &f) {
   return (f.nahead | f.nraw) == 0 && !(f.line_closed && (f.flags & PP_KEEP_LINE));
 }
 
-bool plain_byte(int c) { return c != '\n' && c != '\r' && c != '\\' && c != '?'; }
+[[gnu::always_inline]] inline bool plain_byte(int c) { return c != '\n' && c != '\r' && c != '\\' && c != '?'; }
 
 // The next byte when it is a plain logical character by itself; -1 when the
 // character layer must be asked.
-int plain_next(const SourceFile &f) {
+[[gnu::always_inline]] inline int plain_next(const SourceFile &f) {
   if (!plain_position(f) || f.pos >= f.fill) return -1;
   int c = (unsigned char)f.buf[f.pos];
   return plain_byte(c) ? c : -1;
 }
 
 // Consumes `n` plain bytes.
-void take_plain(SourceFile &f, size_t n) {
+[[gnu::always_inline]] inline void take_plain(SourceFile &f, size_t n) {
   f.pos += n;
   if (f.flags & PP_KEEP_LINE) f.line_len += (int)n;
 }
