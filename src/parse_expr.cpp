@@ -174,6 +174,7 @@ ExprNode *identifier() {
 }
 
 bool is_size_operator(const char *name) {
+  if (name[0] != 's' && name[0] != '_') return false;  // most names: no compare
   return !strcmp(name, "sizeof") || !strcmp(name, "__typeof") ||
          !strcmp(name, "__alignof") || !strcmp(name, "_Alignof") ||
          !strcmp(name, "__offsetof");
