@@ -506,6 +506,12 @@ int lex(SourceFile &f, PPToken &t) {
   return t.kind = lex_dispatch(f, t);
 }
 
+bool lex_skip_blanks(SourceFile &f) {
+  if (f.lex_error || plain_next(f) < 0 || !is_blank(plain_next(f))) return false;
+  take_run(f, nullptr, is_blank);
+  return true;
+}
+
 // The spelling of a token as it appears in source.
 std::string token_text(const PPToken &t) {
   if (token_has_text(t.kind)) return t.text;

@@ -155,6 +155,9 @@ inline const char *const MALFORMED_UCN = "malformed identifier with UCN: '%s'";
 void source_open_text(SourceFile &f, std::string text, unsigned long flags);
 void source_open_stream(SourceFile &f, FILE *in, unsigned long flags);
 int lex(SourceFile &f, PPToken &t);
+// Passes over the blanks at the read position that need no character-layer
+// work; true when there were any. lex would have given them as one TK_NONE.
+bool lex_skip_blanks(SourceFile &f);
 LChar lex_peek_char(SourceFile &f, int k);
 LChar lex_get_char(SourceFile &f);
 void lex_set_line(SourceFile &f, int64_t line);
