@@ -688,10 +688,11 @@ void statement() {
     expression_statement();
     return;
   }
-  for (const Keyword &k : keywords) {
-    if (strcmp(tk_text(), k.word)) continue;
+  static const WordIndex keyword_index(keywords, [](const Keyword &k) { return k.word; });
+  int k = keyword_index.find(tk_text());
+  if (k >= 0) {
     advance();
-    k.parse();
+    keywords[k].parse();
     return;
   }
   if (peek_next_kind() == TK_COLON && !is_keyword(tk_text())) {

@@ -163,6 +163,8 @@ void library_needs(const char *name) {
   }
 }
 
+bool enumerator_var_to_constant(ExprNode *n, Var *v);
+
 bool check_identifier(ExprNode *n) {
   // A compiler-made identifier node (a VLA's dimension) names its variable.
   Var *v = n->identifier ? find_var(n->identifier, 0) : n->var;
@@ -170,7 +172,7 @@ bool check_identifier(ExprNode *n) {
     report(82, n->identifier);
     return false;
   }
-  if (enumerator_to_constant(n)) return true;
+  if (n->identifier && enumerator_var_to_constant(n, v)) return true;
   if (check_mode.extern_inline && v->nesting == 0 && v->storage_class == STATIC &&
       *v->identifier && !is_const_type(v->type))
     report(302, v->identifier);
@@ -185,8 +187,12 @@ bool check_identifier(ExprNode *n) {
 
 }  // namespace
 
-bool enumerator_to_constant(ExprNode *n) {
-  Var *v = find_var(n->identifier, 0);
+bool enumerator_to_constant(ExprNode *n) { return enumerator_var_to_constant(n, find_var(n->identifier, 0)); }
+
+namespace {
+
+// enumerator_to_constant with the name already looked up (`v`).
+bool enumerator_var_to_constant(ExprNode *n, Var *v) {
   if (!v || (v->type->flags & NQ) != ENUM || !v->clist) return false;
   int64_t value = const_as_int(v->clist->value, INT);
   n->kind = CONSTANT;
@@ -195,6 +201,8 @@ bool enumerator_to_constant(ExprNode *n) {
   n->var = nullptr;
   return true;
 }
+
+}  // namespace
 
 // --- Usual conversions ----------------------------------------------------------
 
