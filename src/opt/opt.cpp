@@ -39,8 +39,6 @@ bool trace() { return debug_flags & DEBUG_OPT; }
 // --- Seams of the transformations of later work; each returns what it
 // changed (bit 1) and whether the numbering must be redone (bit 2).
 int propagate_constants(BasicBlock *b, bool global) { return propagate_block_constants(b, global); }
-int eliminate_common_subexpressions(BasicBlock *, bool) { return 0; }
-int propagate_copies(BasicBlock *, bool) { return 0; }
 int optimize_loops(BasicBlock *) { return 0; }
 int dead_assignments(BasicBlock *first) { return eliminate_dead_assignments(first); }
 void ic_peephole() {}
@@ -50,7 +48,7 @@ bool replace_constant_memcpy() { return false; }
 // reaching definitions, active variables in every pass) are computed when
 // they do; register allocation gets its own over the final list.
 constexpr bool HAVE_CONSTANT_PROPAGATION = true;
-constexpr bool HAVE_CSE = false;
+constexpr bool HAVE_CSE = true;
 constexpr bool HAVE_LOOP_OPTIMIZATION = false;
 constexpr bool HAVE_DEAD_ASSIGNMENTS = true;
 constexpr bool PASSES_READ_ALIAS =
@@ -73,6 +71,69 @@ void renumber_vars() {
   if (trace()) printf("must repeat num_vars\n");
   free_var_numbering();
   num_vars();
+}
+
+// One pass' common-subexpression elimination and copy propagation: the
+// local forms until they stop changing, then (flag 0x20) the global forms.
+// Every change renumbers the variables and rebuilds the use and change
+// lists, so each step reads sets that tell the truth.
+void refresh(PassState &s) {
+  free_alias(s.graph);
+  renumber_vars();
+  create_alias(s.graph);
+}
+
+// Local copy propagation until it changes nothing (bounded: each round
+// only replaces reads by older names, but the bound keeps it linear).
+int local_copies(PassState &s) {
+  int any = 0;
+  for (int round = 0; round < 8; round++) {
+    num_copies(s.graph);
+    int d = copy_propagation(s.graph, false);
+    if (trace()) printf("local copy propagation returned %d\n", d);
+    free_copy_numbering();
+    if (!d) break;
+    any |= d;
+    refresh(s);
+  }
+  return any;
+}
+
+void common_subexpressions_and_copies(PassState &s) {
+  bool local_cse = !(disable_bits & 0x20), local_cp = !(disable_bits & 0x80);
+  bool global_cse = (s.flags & OPT_GLOBAL) && !(disable_bits & 0x30);
+  bool global_cp = (s.flags & OPT_GLOBAL) && !(disable_bits & 0xc0);
+  for (int round = 0; round < 8; round++) {
+    int g = 0;
+    if (local_cse) {
+      num_exp(s.graph);
+      g = cse(s.graph, false);
+      if (trace()) printf("local cse returned %d\n", g);
+      free_exp_numbering();
+      if (g) refresh(s);
+    }
+    if (local_cp) g |= local_copies(s);
+    if (!g) break;
+  }
+  if (global_cse) {
+    num_exp(s.graph);
+    available_expressions(s.graph);
+    int e = cse(s.graph, true);
+    if (trace()) printf("global cse returned %d\n", e);
+    free_exp_numbering();
+    if (e) {
+      refresh(s);
+      if (local_cp) local_copies(s);
+    }
+  }
+  if (global_cp) {
+    num_copies(s.graph);
+    available_copies(s.graph);
+    int c = copy_propagation(s.graph, true);
+    if (trace()) printf("global copy propagation returned %d\n", c);
+    free_copy_numbering();
+    if (c) refresh(s);
+  }
 }
 
 // One optimizer pass; p is its number.
@@ -108,14 +169,7 @@ void run_pass(PassState &s, long p, const char *name) {
     }
   }
 
-  if ((s.flags & OPT_CSE) && HAVE_CSE) {
-    bool local_cse = !(disable_bits & 0x20), local_cp = !(disable_bits & 0x80);
-    int g = local_cse ? eliminate_common_subexpressions(s.graph, false) : 0;
-    pass_changed |= g & 1;
-    if (local_cp) pass_changed |= propagate_copies(s.graph, false) & 1;
-    if ((s.flags & OPT_GLOBAL) && !(disable_bits & 0x30)) pass_changed |= eliminate_common_subexpressions(s.graph, true) & 1;
-    if ((s.flags & OPT_GLOBAL) && !(disable_bits & 0xc0)) pass_changed |= propagate_copies(s.graph, true) & 1;
-  }
+  if ((s.flags & OPT_CSE) && HAVE_CSE) common_subexpressions_and_copies(s);
 
   if ((s.flags & OPT_GLOBAL) && (s.flags & OPT_LOOPS) && HAVE_LOOP_OPTIMIZATION) {
     int r = optimize_loops(s.graph);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "tarn.h"
 
@@ -158,6 +159,51 @@ bool type_is_volatile(const Type *t);
 bool operand_is_volatile(const Operand &o);
 // Deletes stores nothing reads (needs fresh active variables); 1 if any.
 int eliminate_dead_assignments(BasicBlock *first);
+
+// ===========================================================================
+// Common subexpressions and copies
+// ===========================================================================
+
+// The type an operand of ic is accessed with (0 q1, 1 q2, 2 z).
+inline int ic_operand_type(const IC *ic, int which) {
+  int c = ic->code;
+  if (which == 0 && (c == ADDI2P || c == SUBIFP || c == SUBPFP || c == CONVERT)) return ic->optype2;
+  if (which == 1 && (c == LSHIFT || c == RSHIFT || c == SUBPFP)) return ic->optype2;
+  if (which == 2 && (c == ADDI2P || c == SUBIFP || c == ADDRESS)) return ic->optype2;
+  return ic->optype;
+}
+// CHAR .. POINTER, VOID excluded: the types a temporary can hold.
+inline bool scalar_type_code(int t) { return (t & NQ) >= CHAR && (t & NQ) <= POINTER && (t & NQ) != VOID; }
+inline int64_t scalar_type_size(int t) {
+  if (!scalar_type_code(t)) return 0;
+  Type x{};
+  x.flags = t & NQ;
+  return type_size(&x);
+}
+
+// Expressions: numbers in IC::exprnum (equal expressions share one),
+// ecount numbers, esize bytes per expression set.
+extern size_t ecount, esize;
+void num_exp(BasicBlock *first);
+void free_exp_numbering();
+void available_expressions(BasicBlock *first);
+// Local (global false) or global elimination; 1 if something changed.
+int cse(BasicBlock *first, bool global);
+
+// Copies x = y of plain scalar variables (or of a static's address):
+// numbers in IC::copynum, ccount numbers, csize bytes per copy set.
+extern size_t ccount, csize;
+void num_copies(BasicBlock *first);
+void free_copy_numbering();
+void available_copies(BasicBlock *first);
+// Local or global propagation; bit 1 changed, bit 2 the numbering must be
+// redone (a pointer now goes through another variable).
+int copy_propagation(BasicBlock *first, bool global);
+
+// The forward "available on every path" solution shared by both analyses.
+void solve_available(BasicBlock *first, size_t bytes, BitSet *BasicBlock::*in, BitSet *BasicBlock::*out,
+                     BitSet *BasicBlock::*gen, BitSet *BasicBlock::*kill);
+void alloc_block_sets(BasicBlock *first, size_t bytes, std::initializer_list<BitSet *BasicBlock::*> sets);
 
 // ===========================================================================
 // Loops
