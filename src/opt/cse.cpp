@@ -28,6 +28,7 @@
 
 size_t ecount;
 size_t esize;
+bool expressions_repeat;
 
 namespace {
 
@@ -151,10 +152,13 @@ void num_exp(BasicBlock *first) {
   std::stable_sort(cands.begin(), cands.end(), [](const IC *a, const IC *b) { return compare_expressions(a, b) < 0; });
   ecount = 0;
   elist.clear();
+  expressions_repeat = false;
   for (size_t k = 0; k < cands.size(); k++) {
     if (k == 0 || compare_expressions(cands[k - 1], cands[k]) != 0) {
       ecount++;
       elist.push_back(cands[k]);
+    } else {
+      expressions_repeat = true;
     }
     cands[k]->exprnum = static_cast<int>(ecount - 1);
   }
@@ -312,10 +316,17 @@ void cse_replace(BasicBlock *b, IC *f, const Operand &t, int type, int64_t size)
   n->line = f->line;
   n->file = f->file;
   n->exprnum = n->copynum = -1;
+  // The lists move with the store; f now changes t alone and the copy
+  // reads t (and what f's destination needed).
   n->change_list = f->change_list;
   n->change_count = f->change_count;
-  f->change_list = nullptr;
-  f->change_count = 0;
+  f->change_list = static_cast<VarRef *>(alloc_or_die(sizeof(VarRef)));
+  f->change_list[0] = {t.var, 0};
+  f->change_count = 1;
+  n->use_list = static_cast<VarRef *>(alloc_or_die((f->use_count + 1) * sizeof(VarRef)));
+  n->use_list[0] = {t.var, 0};
+  for (int k = 0; k < f->use_count; k++) n->use_list[k + 1] = f->use_list[k];
+  n->use_count = f->use_count + 1;
   f->z = t;
   insert_block_ic(b, f, n);
 }
@@ -326,7 +337,7 @@ bool writes(const IC *ic, const Var *v) { return (ic->z.flags & (VAROBJ | DREFOB
 
 int cse(BasicBlock *first, bool global) {
   if (trace()) printf("common-subexpression-elimination\n");
-  if (!first || !ecount) return 0;
+  if (!first || !expressions_repeat) return 0;
   // Which block each IC is in, for the redirections; copynum is free here
   // and is renumbered before copy propagation reads it.
   std::vector<BasicBlock *> owner;
@@ -338,7 +349,7 @@ int cse(BasicBlock *first, bool global) {
   });
   Search search;
   search.seen.assign(static_cast<size_t>(max_block) + 1, 0);
-  BitSet *avail = bset_alloc(esize), *done = bset_alloc(esize);
+  BitSet *avail = bset_alloc(esize);
   std::vector<IC *> found;
   int changed = 0;
   for (BasicBlock *b = first; b; b = b->next_block) {
@@ -347,7 +358,7 @@ int cse(BasicBlock *first, bool global) {
     if (!b->first) continue;
     for (IC *ic = b->first;; ic = ic->next) {
       int e = ic->exprnum;
-      if (e >= 0 && !(global && bset_has(done, static_cast<size_t>(e)))) {
+      if (e >= 0) {
         if (static_cast<size_t>(e) >= ecount) ierror("cse");
         size_t ue = static_cast<size_t>(e);
         int type = result_type(ic);
@@ -373,7 +384,6 @@ int cse(BasicBlock *first, bool global) {
           ic->q2 = Operand{};
           ic->q2.value.vmax = size;
           changed = 1;
-          if (global) bset_add(done, ue);
         }
         bset_add(avail, ue);
       }
@@ -382,7 +392,6 @@ int cse(BasicBlock *first, bool global) {
     }
   }
   bset_free(avail);
-  bset_free(done);
   if (changed) pass_changed |= 1;
   return changed;
 }

@@ -74,66 +74,58 @@ void renumber_vars() {
 }
 
 // One pass' common-subexpression elimination and copy propagation: the
-// local forms until they stop changing, then (flag 0x20) the global forms.
-// Every change renumbers the variables and rebuilds the use and change
-// lists, so each step reads sets that tell the truth.
-void refresh(PassState &s) {
-  free_alias(s.graph);
-  renumber_vars();
-  create_alias(s.graph);
+// local forms, then (flag 0x20) the global forms; the pass loop repeats
+// them while they change something. New temporaries need new variable
+// indices; a dereference rewritten to go through another pointer also
+// needs new use and change lists. A read replaced by another plain
+// variable needs neither: that variable is already numbered and read with
+// the same type, and no change list names what an IC reads.
+void refresh(PassState &s, int changed) {
+  if (changed & 2) {
+    free_alias(s.graph);
+    renumber_vars();
+    create_alias(s.graph);
+  } else if (changed & 4) {
+    renumber_vars();
+  }
 }
 
-// Local copy propagation until it changes nothing (bounded: each round
-// only replaces reads by older names, but the bound keeps it linear).
-int local_copies(PassState &s) {
-  int any = 0;
-  for (int round = 0; round < 8; round++) {
-    num_copies(s.graph);
-    int d = copy_propagation(s.graph, false);
-    if (trace()) printf("local copy propagation returned %d\n", d);
-    free_copy_numbering();
-    if (!d) break;
-    any |= d;
-    refresh(s);
-  }
-  return any;
-}
-
-void common_subexpressions_and_copies(PassState &s) {
-  bool local_cse = !(disable_bits & 0x20), local_cp = !(disable_bits & 0x80);
-  bool global_cse = (s.flags & OPT_GLOBAL) && !(disable_bits & 0x30);
-  bool global_cp = (s.flags & OPT_GLOBAL) && !(disable_bits & 0xc0);
-  for (int round = 0; round < 8; round++) {
-    int g = 0;
-    if (local_cse) {
-      num_exp(s.graph);
-      g = cse(s.graph, false);
-      if (trace()) printf("local cse returned %d\n", g);
-      free_exp_numbering();
-      if (g) refresh(s);
-    }
-    if (local_cp) g |= local_copies(s);
-    if (!g) break;
-  }
-  if (global_cse) {
-    num_exp(s.graph);
-    available_expressions(s.graph);
-    int e = cse(s.graph, true);
-    if (trace()) printf("global cse returned %d\n", e);
+int run_cse(PassState &s, bool global) {
+  num_exp(s.graph);
+  if (!expressions_repeat) {  // every expression is computed once: nothing to find
     free_exp_numbering();
-    if (e) {
-      refresh(s);
-      if (local_cp) local_copies(s);
-    }
+    return 0;
   }
-  if (global_cp) {
-    num_copies(s.graph);
-    available_copies(s.graph);
-    int c = copy_propagation(s.graph, true);
-    if (trace()) printf("global copy propagation returned %d\n", c);
+  if (global) available_expressions(s.graph);
+  int r = cse(s.graph, global);
+  if (trace()) printf("%s cse returned %d\n", global ? "global" : "local", r);
+  free_exp_numbering();
+  refresh(s, r ? 4 : 0);
+  return r;
+}
+
+int run_copies(PassState &s, bool global) {
+  num_copies(s.graph);
+  if (!ccount) {
     free_copy_numbering();
-    if (c) refresh(s);
+    return 0;
   }
+  if (global) available_copies(s.graph);
+  int r = copy_propagation(s.graph, global);
+  if (trace()) printf("%s copy propagation returned %d\n", global ? "global" : "local", r);
+  free_copy_numbering();
+  refresh(s, r);
+  return r;
+}
+
+// The global forms do everything the local ones do (a block starts from
+// what reaches it instead of from nothing), so one of the two runs: the
+// local form when the global one is off (no flag 0x20, or -disable 0x10
+// for elimination, 0x40 for copies); 0x20 and 0x80 switch each off.
+void common_subexpressions_and_copies(PassState &s) {
+  bool global = s.flags & OPT_GLOBAL;
+  if (!(disable_bits & 0x20)) run_cse(s, global && !(disable_bits & 0x10));
+  if (!(disable_bits & 0x80)) run_copies(s, global && !(disable_bits & 0x40));
 }
 
 // One optimizer pass; p is its number.

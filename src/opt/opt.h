@@ -184,10 +184,13 @@ inline int64_t scalar_type_size(int t) {
 // Expressions: numbers in IC::exprnum (equal expressions share one),
 // ecount numbers, esize bytes per expression set.
 extern size_t ecount, esize;
+extern bool expressions_repeat;  // two candidates share a number: cse may find something
 void num_exp(BasicBlock *first);
 void free_exp_numbering();
 void available_expressions(BasicBlock *first);
-// Local (global false) or global elimination; 1 if something changed.
+// Local (global false) or global elimination, every redundant computation
+// of the call; 1 if something changed. The global form finds everything
+// the local one does (a block's own computations come first).
 int cse(BasicBlock *first, bool global);
 
 // Copies x = y of plain scalar variables (or of a static's address):

@@ -4,7 +4,8 @@
    to it, by a call, in one arm only, later in a loop), loads through
    pointers that may alias a store of another type or the same object,
    the same object read as char and as int, copies killed on one path, a
-   pointer copy whose source moves on, and a volatile read repeated. */
+   pointer copy whose source moves on, loads through a cursor that the
+   loop advances, and a volatile read repeated. */
 // variant gpulocal: -gpulocal
 #include <stdio.h>
 
@@ -111,6 +112,21 @@ unsigned wide(unsigned long long a, unsigned long long b) {
   return (unsigned)(x - y) + (unsigned)(x >> 33);
 }
 
+/* The cursor is loaded in every test and advanced through the reader: the
+   loads are one value only until the store, around the loop's back edge
+   too. */
+struct cursor {
+  const char *p;
+  int count;
+};
+
+long digits(struct cursor *c) {
+  long v = 0;
+  while (*c->p >= '0' && *c->p <= '9') v = v * 10 + (*c->p++ - '0');
+  c->count++;
+  return v;
+}
+
 int volatile_twice(void) {
   int x = dev;
   dev = x + 1;
@@ -137,6 +153,9 @@ int main(void) {
     printf("two_types=%d copy_killed=%d\n", two_types(&w), copy_killed(k, 9, k & 1));
     printf("pointer_copy=%d division=%d wide=%u\n", pointer_copy(arr, k + 4), division(37 + k, k + 2),
            wide(0x123456789ull * (k + 1), 77u + k));
+    struct cursor cur = {k == 1 ? "1234x" : "42 ", 0};
+    long d = digits(&cur);
+    printf("digits=%ld rest=%s\n", d, cur.p);
     dev = k;
     printf("volatile_twice=%d\n", volatile_twice());
   }
