@@ -16,10 +16,9 @@
 // block); operands of ICs.
 // Leaves valid: the graph. After a change the caller renumbers variables
 // and rebuilds the use and change lists.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
-
-#include <algorithm>
 
 #include "main.h"
 #include "opt/opt.h"
@@ -36,8 +35,7 @@ constexpr int TYPE_MASK = 0xC5FF;
 bool trace() { return debug_flags & DEBUG_OPT; }
 
 std::vector<IC *> copy_list;  // an IC of each copy number
-std::vector<size_t> cvar_start;  // per variable index: the copies naming it (CSR)
-std::vector<int> cvar_copies;
+IndexLists cvars;             // per variable index, the copies naming it
 
 bool in_memory(const Var *v) {
   return v->nesting == 0 || v->storage_class == STATIC || v->storage_class == EXTERN ||
@@ -66,16 +64,6 @@ int compare_copies(const IC *a, const IC *b) {
   return compare_operands(&a->z, &b->z, a->optype);
 }
 
-template <typename F> void for_each_ic(BasicBlock *first, F f) {
-  for (BasicBlock *b = first; b; b = b->next_block) {
-    if (!b->first) continue;
-    for (IC *ic = b->first;; ic = ic->next) {
-      f(b, ic);
-      if (ic == b->last) break;
-    }
-  }
-}
-
 template <typename F> void copy_indices(const IC *c, F f) {
   for (const Operand *o : {&c->z, &c->q1}) {
     long i = var_index(o->var, false);
@@ -88,30 +76,12 @@ template <typename F> void copy_indices(const IC *c, F f) {
   }
 }
 
-template <typename F> void killed_copies(const IC *ic, F f) {
-  for (int k = 0; k < ic->change_count; k++) {
-    long i = var_index(ic->change_list[k].var, ic->change_list[k].flags & DREFOBJ);
-    if (i < 0 || static_cast<size_t>(i) >= var_count) continue;
-    for (size_t j = cvar_start[i]; j < cvar_start[i + 1]; j++) f(static_cast<size_t>(cvar_copies[j]));
-  }
-}
-
 }  // namespace
 
 void num_copies(BasicBlock *first) {
   if (trace()) printf("numerating copies loop1\n");
-  std::vector<IC *> copies;
-  for_each_ic(first, [&](BasicBlock *, IC *ic) {
-    ic->copynum = -1;
-    if (is_copy(ic)) copies.push_back(ic);
-  });
   if (trace()) printf("sorting copies\n");
-  std::stable_sort(copies.begin(), copies.end(), [](const IC *a, const IC *b) { return compare_copies(a, b) < 0; });
-  copy_list.clear();
-  for (size_t k = 0; k < copies.size(); k++) {
-    if (k == 0 || compare_copies(copies[k - 1], copies[k]) != 0) copy_list.push_back(copies[k]);
-    copies[k]->copynum = static_cast<int>(copy_list.size() - 1);
-  }
+  number_equal_ics(first, &IC::copynum, copy_list, is_copy, compare_copies);
   ccount = copy_list.size();
   csize = bset_bytes(ccount);
   if (debug_flags & (DEBUG_OPT | 0x4000))
@@ -123,19 +93,12 @@ void num_copies(BasicBlock *first) {
       print_ic(stdout, copy_list[c]);
     }
   }
-  cvar_start.assign(var_count + 2, 0);
-  for (IC *c : copy_list) copy_indices(c, [&](size_t i) { cvar_start[i + 1]++; });
-  for (size_t i = 0; i + 1 < cvar_start.size(); i++) cvar_start[i + 1] += cvar_start[i];
-  cvar_copies.assign(cvar_start[var_count], 0);
-  std::vector<size_t> fill(cvar_start.begin(), cvar_start.end() - 1);
-  for (size_t c = 0; c < ccount; c++)
-    copy_indices(copy_list[c], [&](size_t i) { cvar_copies[fill[i]++] = static_cast<int>(c); });
+  cvars.build(ccount, [](size_t c, auto add) { copy_indices(copy_list[c], add); });
 }
 
 void free_copy_numbering() {
   std::vector<IC *>().swap(copy_list);
-  std::vector<size_t>().swap(cvar_start);
-  std::vector<int>().swap(cvar_copies);
+  cvars.clear();
   ccount = csize = 0;
 }
 
@@ -150,7 +113,7 @@ void available_copies(BasicBlock *first) {
       // does not kill it.
       if (ic->copynum >= 0 && !bset_has(b->cp_kill, static_cast<size_t>(ic->copynum)))
         bset_add(b->cp_gen, static_cast<size_t>(ic->copynum));
-      killed_copies(ic, [&](size_t c) {
+      cvars.changed_by(ic, [&](size_t c) {
         if (!bset_has(b->cp_gen, c)) bset_add(b->cp_kill, c);
       });
       if (ic == b->first) break;
@@ -176,8 +139,8 @@ int try_operand(IC *ic, Operand *o, int which, const Sets &s) {
   if (i < 0) return 0;
   if (static_cast<size_t>(i) >= var_count) ierror("cp");
   int t = ic_operand_type(ic, which);
-  for (size_t j = cvar_start[i]; j < cvar_start[i + 1]; j++) {
-    size_t c = static_cast<size_t>(cvar_copies[j]);
+  for (size_t j = cvars.start[i]; j < cvars.start[i + 1]; j++) {
+    size_t c = static_cast<size_t>(cvars.items[j]);
     if (!bset_has(s.avail, c) || bset_has(s.replaced, c)) continue;
     const IC *C = copy_list[c];
     if (C->z.var != v) continue;
@@ -260,7 +223,7 @@ int copy_propagation(BasicBlock *first, bool global) {
         if (r && ic->copynum >= 0) bset_add(s.replaced, static_cast<size_t>(ic->copynum));
         changed |= r | form;
       }
-      killed_copies(ic, [&](size_t c) { bset_remove(s.avail, c); });
+      cvars.changed_by(ic, [&](size_t c) { bset_remove(s.avail, c); });
       if (ic->copynum >= 0) bset_add(s.avail, static_cast<size_t>(ic->copynum));
       if (ic == b->last) break;
     }

@@ -37,9 +37,7 @@ constexpr long DEBUG_HEAP = 0x4000;
 
 bool trace() { return debug_flags & DEBUG_OPT; }
 
-// Per variable index, the expressions reading it (CSR arrays).
-std::vector<size_t> kill_start;
-std::vector<int> kill_exprs;
+IndexLists ekill;          // per variable index, the expressions reading it
 std::vector<IC *> elist;  // an IC of each expression number
 
 bool commutative(int c) { return c == OR || c == XOR || c == AND || c == ADD || c == MULT; }
@@ -106,16 +104,6 @@ int compare_expressions(const IC *x, const IC *y) {
   return compare_operands(x2, y2, ic_operand_type(x, 1));
 }
 
-template <typename F> void for_each_ic(BasicBlock *first, F f) {
-  for (BasicBlock *b = first; b; b = b->next_block) {
-    if (!b->first) continue;
-    for (IC *ic = b->first;; ic = ic->next) {
-      f(b, ic);
-      if (ic == b->last) break;
-    }
-  }
-}
-
 // The variable indices an expression reads (its operands' variables and,
 // through a pointer, the pointer's slot).
 template <typename F> void read_indices(const IC *ic, F f) {
@@ -133,50 +121,18 @@ template <typename F> void read_indices(const IC *ic, F f) {
 
 }  // namespace
 
-// Every expression the change list of ic may invalidate.
-template <typename F> static void killed_by(const IC *ic, F f) {
-  for (int k = 0; k < ic->change_count; k++) {
-    long i = var_index(ic->change_list[k].var, ic->change_list[k].flags & DREFOBJ);
-    if (i < 0 || static_cast<size_t>(i) >= var_count) continue;
-    for (size_t j = kill_start[i]; j < kill_start[i + 1]; j++) f(static_cast<size_t>(kill_exprs[j]));
-  }
-}
-
 void num_exp(BasicBlock *first) {
   if (trace()) printf("numerating expressions\n");
-  std::vector<IC *> cands;
-  for_each_ic(first, [&](BasicBlock *, IC *ic) {
-    ic->exprnum = -1;
-    if (candidate(ic)) cands.push_back(ic);
-  });
-  std::stable_sort(cands.begin(), cands.end(), [](const IC *a, const IC *b) { return compare_expressions(a, b) < 0; });
-  ecount = 0;
-  elist.clear();
-  expressions_repeat = false;
-  for (size_t k = 0; k < cands.size(); k++) {
-    if (k == 0 || compare_expressions(cands[k - 1], cands[k]) != 0) {
-      ecount++;
-      elist.push_back(cands[k]);
-    } else {
-      expressions_repeat = true;
-    }
-    cands[k]->exprnum = static_cast<int>(ecount - 1);
-  }
+  expressions_repeat = number_equal_ics(first, &IC::exprnum, elist, candidate, compare_expressions);
+  ecount = elist.size();
   esize = bset_bytes(ecount);
   if (debug_flags & (DEBUG_OPT | DEBUG_HEAP))
     printf("%lu expressions, esize=%lu\n", static_cast<unsigned long>(ecount), static_cast<unsigned long>(esize));
-  kill_start.assign(var_count + 2, 0);
-  for (IC *ic : elist) read_indices(ic, [&](size_t i) { kill_start[i + 1]++; });
-  for (size_t i = 0; i + 1 < kill_start.size(); i++) kill_start[i + 1] += kill_start[i];
-  kill_exprs.assign(kill_start[var_count], 0);
-  std::vector<size_t> fill(kill_start.begin(), kill_start.end() - 1);
-  for (size_t e = 0; e < elist.size(); e++)
-    read_indices(elist[e], [&](size_t i) { kill_exprs[fill[i]++] = static_cast<int>(e); });
+  ekill.build(elist.size(), [](size_t e, auto add) { read_indices(elist[e], add); });
 }
 
 void free_exp_numbering() {
-  std::vector<size_t>().swap(kill_start);
-  std::vector<int>().swap(kill_exprs);
+  ekill.clear();
   std::vector<IC *>().swap(elist);
   ecount = esize = 0;
 }
@@ -239,7 +195,7 @@ void available_expressions(BasicBlock *first) {
     for (IC *ic = b->last;; ic = ic->prev) {
       // Walking backwards: a kill counts unless a later IC generates again;
       // an IC that changes its own operand does not generate.
-      killed_by(ic, [&](size_t e) {
+      ekill.changed_by(ic, [&](size_t e) {
         if (!bset_has(b->ae_gen, e)) bset_add(b->ae_kill, e);
       });
       if (ic->exprnum >= 0 && !bset_has(b->ae_kill, static_cast<size_t>(ic->exprnum)))
@@ -342,7 +298,7 @@ int cse(BasicBlock *first, bool global) {
   // and is renumbered before copy propagation reads it.
   std::vector<BasicBlock *> owner;
   int max_block = 0;
-  for_each_ic(first, [&](BasicBlock *b, IC *ic) {
+  for_each_block_ic(first, [&](BasicBlock *b, IC *ic) {
     ic->copynum = static_cast<int>(owner.size());
     owner.push_back(b);
     max_block = std::max(max_block, b->number);
@@ -387,7 +343,7 @@ int cse(BasicBlock *first, bool global) {
         }
         bset_add(avail, ue);
       }
-      killed_by(ic, [&](size_t k) { bset_remove(avail, k); });
+      ekill.changed_by(ic, [&](size_t k) { bset_remove(avail, k); });
       if (ic == b->last) break;
     }
   }

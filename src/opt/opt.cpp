@@ -11,10 +11,8 @@
 // Leaves valid: the final IC list for the code generator; every direct CALL
 // has a call_list. Every per-function optimizer table is freed.
 //
-// Steps whose transformations come later (constant propagation, CSE and
-// copy propagation, loop transformations, dead assignments, IC peephole,
-// stack-slot sharing, inlining) are named seams below that change nothing
-// yet.
+// Steps whose transformations come later (loop transformations, IC
+// peephole, inlining) are named seams below that change nothing yet.
 #include <cstdio>
 #include <cstring>
 
