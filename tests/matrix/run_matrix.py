@@ -8,6 +8,7 @@ at each optimization configuration:
     full        the full flag set (-O=8191: every optimizer bit but
                 cross-module mode)
     full-dN     the full set with one -disable bit N
+    O1          -O=1 (register assignment without the optimizer)
     O2, O3      -O=2 (optimizer, values in memory), -O=3 (with register
                 allocation)
     full-sched  the full set through tarnsched
@@ -33,7 +34,8 @@ DISABLE_BITS = [0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x
 def configurations():
     c = [("O0", ["-O=0"], False), ("full", [FULL], False)]
     c += [("full-d%#x" % b, [FULL, "-disable=%d" % b], False) for b in DISABLE_BITS]
-    c += [("O2", ["-O=2", "-dontwarn=372"], False), ("O3", ["-O=3", "-dontwarn=372"], False),
+    c += [("O1", ["-O=1"], False),
+          ("O2", ["-O=2", "-dontwarn=372"], False), ("O3", ["-O=3", "-dontwarn=372"], False),
           ("full-sched", [FULL], True)]
     return c
 
