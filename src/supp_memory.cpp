@@ -20,7 +20,7 @@ bool keep_bodies;
 namespace {
 
 constexpr size_t HEADER = 8;  // -dmalloc size header in front of the block
-constexpr long TRACE_CALLS = 0x8000;
+constexpr long TRACE_CALLS = TRACE_MEMORY_CALLS;
 constexpr long TRACK_BLOCKS = 0x10000;
 
 // Live blocks under TRACK_BLOCKS (the caller's addresses).
@@ -113,10 +113,26 @@ void pool_free(void *block) {
 
 bool pooled() { return POOLING && !dmalloc; }
 
+// Pooled with no tracing and no tracking: the common case, taken straight.
+bool plain_pooling() { return pooled() && !(debug_flags & (TRACE_CALLS | TRACK_BLOCKS)); }
+
 }  // namespace
 
 void *alloc_or_die(size_t size) {
   if (size == 0) size = 1;
+  if (plain_pooling()) {
+    size_t c = pool_class(size);
+    if (c <= POOL_LIMIT / POOL_STEP && free_lists[c]) {  // the usual case, inline
+      FreeBlock *b = free_lists[c];
+      free_lists[c] = b->next;
+      uint64_t header = c;
+      memcpy(b, &header, sizeof header);
+      return reinterpret_cast<unsigned char *>(b) + POOL_HEADER;
+    }
+    void *p = pool_alloc(size);
+    if (!p) out_of_memory();
+    return p;
+  }
   size_t total = dmalloc ? size + HEADER : size;
   unsigned char *p = static_cast<unsigned char *>(pooled() ? pool_alloc(total) : malloc(total));
   if (!p) out_of_memory();
@@ -170,6 +186,10 @@ void *realloc_or_die(void *block, size_t size) {
 }
 
 void release_block(void *block) {
+  if (plain_pooling()) {
+    if (block) pool_free(block);
+    return;
+  }
   if (debug_flags & TRACE_CALLS) {
     printf("free %p\n", block);
     fflush(stdout);

@@ -655,6 +655,14 @@ char *copy_string(const char *text);  // alloc_or_die copy; none gives none
 void release_tracked_blocks();        // drop the live list (debug bit 0x10000)
 size_t tracked_block_count();         // live blocks under debug bit 0x10000
 
+// Base of the records the front end makes and drops by the million (tree
+// nodes, initializer lists): `new` and `delete` go through alloc_or_die's
+// free lists instead of malloc.
+struct PooledRecord {
+  static void *operator new(size_t size) { return alloc_or_die(size); }
+  static void operator delete(void *block) { release_block(block); }
+};
+
 // Run-wide switches of the core services, set by the driver from its options.
 extern bool dmalloc;             // -dmalloc: size headers and fill bytes
 extern bool short_push;          // -short-push: char/short arguments take their own size

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "machines/jrisc/gen_context.h"
+#include "opt/opt.h"
 
 uint64_t gen_regs_changed[2];
 
@@ -129,7 +130,28 @@ static void set_busy(GenContext &g, int reg, bool busy) {
   }
 }
 
+// The scheduler sees only the text: the code of an IC that accesses
+// volatile memory is fenced by barriers, so that no access moves across it
+// (a device register read twice, or written and then read, keeps its order).
+static bool touches_volatile(const IC *ic) {
+  // A label's or branch's optype is its label number; a call is a barrier.
+  if (ic->code == CALL || ic->code == ALLOCREG || ic->code == FREEREG || ic->code == LABEL ||
+      ic->code == NOP || is_branch(ic->code))
+    return false;
+  if ((ic->optype | ic->optype2) & VOLATILE) return true;
+  return operand_is_volatile(ic->q1) || operand_is_volatile(ic->q2) || operand_is_volatile(ic->z);
+}
+
+static void gen_one_ic(GenContext &g, IC *ic);
+
 static void gen_ic(GenContext &g, IC *ic) {
+  bool fenced = touches_volatile(ic);
+  if (fenced) emit(g, "# barrier\n");
+  gen_one_ic(g, ic);
+  if (fenced) emit(g, "# barrier\n");
+}
+
+static void gen_one_ic(GenContext &g, IC *ic) {
   bool keeps_flags = is_branch(ic->code) || ic->code == ALLOCREG || ic->code == FREEREG || ic->code == NOP;
   if (!keeps_flags) g.cmp_ic = nullptr;
   switch (ic->code) {
