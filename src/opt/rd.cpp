@@ -11,7 +11,6 @@
 // Leaves valid: dcount, dsize, dlist, rd_gens, rd_kills, var_defs until
 // free_def_numbering; the block sets until the graph is freed.
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "main.h"
@@ -121,10 +120,8 @@ void num_defs() {
   rd_kills = set_table(dcount + 1, kills_store);
   var_defs = set_table(var_count, var_defs_store);
   // The direct definitions of each index, as a list: they are few, and
-  // a call's change list names every exposed index. Gathered as (index,
-  // definition) pairs, then laid out by index in one block (definitions in
-  // increasing order within each): one allocation, not one per variable.
-  std::vector<std::pair<size_t, size_t>> direct_pairs;
+  // a call's change list names every exposed index.
+  std::vector<std::vector<size_t>> direct(var_count);
   // Plain definitions by variable and written range.
   std::vector<std::vector<RangeClass>> by_var(var_count);
   for (size_t d = 1; d <= dcount; d++) {
@@ -134,7 +131,7 @@ void num_defs() {
     if (!in_range(v)) continue;
     bset_add(var_defs[v], d);
     bset_add(var_defs[v], dcount + d);
-    direct_pairs.push_back({static_cast<size_t>(v), d});
+    direct[static_cast<size_t>(v)].push_back(d);
     if (!(ic->z.flags & DREFOBJ)) {
       // Stores through one pointer variable need not hit one object (the
       // pointer may change between them): they never kill each other.
@@ -157,21 +154,13 @@ void num_defs() {
       bset_add(var_defs[slot], dcount + d);
     }
   }
-  std::vector<size_t> direct_start(var_count + 1, 0), direct(direct_pairs.size());
-  for (const auto &[v, d] : direct_pairs) direct_start[v + 1]++;
-  for (size_t v = 0; v < var_count; v++) direct_start[v + 1] += direct_start[v];
-  {
-    std::vector<size_t> fill(direct_start.begin(), direct_start.end() - 1);
-    for (const auto &[v, d] : direct_pairs) direct[fill[v]++] = d;
-  }
   for (size_t i = 1; i <= dcount; i++) {
     IC *ic = dlist[i];
     for (int k = 0; k < ic->change_count; k++) {
       long v = var_index(ic->change_list[k].var, ic->change_list[k].flags & DREFOBJ);
       if (!in_range(v)) continue;
       bset_add(var_defs[v], i);
-      for (size_t k2 = direct_start[static_cast<size_t>(v)]; k2 < direct_start[static_cast<size_t>(v) + 1]; k2++)
-        bset_add(rd_gens[i], dcount + direct[k2]);
+      for (size_t d : direct[static_cast<size_t>(v)]) bset_add(rd_gens[i], dcount + d);
     }
     if ((ic->z.flags & (VAROBJ | DREFOBJ)) == VAROBJ) {
       long v = dest_index(ic);
