@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -587,7 +588,42 @@ StructDecl *new_struct_decl(int kind, int count) {
   return d;
 }
 
+namespace {
+
+struct MemberIndex {
+  const StructMember *members;  // the array and count the index was made from
+  int count;
+  std::unordered_map<std::string_view, const StructMember *> first;
+};
+std::unordered_map<const StructDecl *, MemberIndex> member_indexes;
+
+void index_members(MemberIndex &index, const StructDecl *d) {
+  for (int i = 0; i < d->count; i++) {
+    const StructMember &m = d->members[i];
+    if (m.name && *m.name) {
+      index.first.emplace(m.name, &m);  // an earlier member keeps the name
+    } else if (m.type && ((m.type->flags & NQ) == STRUCT || (m.type->flags & NQ) == UNION) && m.type->members) {
+      index_members(index, m.type->members);
+    }
+  }
+}
+
+}  // namespace
+
+const StructMember *indexed_member(const StructDecl *decl, const char *name) {
+  MemberIndex &index = member_indexes[decl];
+  if (index.members != decl->members || index.count != decl->count || index.first.empty()) {
+    index.members = decl->members;
+    index.count = decl->count;
+    index.first.clear();
+    index_members(index, decl);
+  }
+  auto it = index.first.find(name);
+  return it == index.first.end() ? nullptr : it->second;
+}
+
 void free_struct_decl(StructDecl *decl) {
+  member_indexes.erase(decl);
   if (decl->members)
     for (int i = 0; i < decl->count; i++) freetyp(decl->members[i].type);
   release_block(decl->members);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "declaration.h"
@@ -29,6 +30,9 @@ struct MemberList {
   int64_t running_offset = 0;  // for the padding and alignment warnings
   bool after_flexible = false;
   bool failed = false;         // an error ended the list
+  // The names the members so far make visible (those of unnamed struct and
+  // union members included), so that the duplicate check is one lookup.
+  std::unordered_set<std::string> names;
 };
 
 bool is_struct_code(const Type *t) {
@@ -42,28 +46,18 @@ bool ends_in_flexible(const Type *t) {
   return (last.type->flags & NQ) == ARRAY && last.type->size == 0;
 }
 
-// Names of the members of unnamed struct/union members, for the
-// duplicate check.
-bool name_in_anonymous(const StructDecl *d, const std::string &name) {
-  for (int i = 0; i < d->count; i++) {
-    const StructMember &m = d->members[i];
-    if (m.name && *m.name && name == m.name) return true;
-    if ((!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
-        name_in_anonymous(m.type->members, name))
-      return true;
+// Enters the names member `m` makes visible: its own, or for an unnamed
+// struct/union member those of its members, down through unnamed ones.
+void note_member_names(MemberList &l, const StructMember &m) {
+  if (m.name && *m.name) {
+    l.names.insert(m.name);
+  } else if (is_struct_code(m.type) && m.type->members) {
+    const StructDecl *d = m.type->members;
+    for (int i = 0; i < d->count; i++) note_member_names(l, d->members[i]);
   }
-  return false;
 }
 
-bool duplicate_member(const MemberList &l, const std::string &name) {
-  for (const StructMember &m : l.members) {
-    if (m.name && *m.name && name == m.name) return true;
-    if ((!m.name || !*m.name) && is_struct_code(m.type) && m.type->members &&
-        name_in_anonymous(m.type->members, name))
-      return true;
-  }
-  return false;
-}
+bool duplicate_member(const MemberList &l, const std::string &name) { return l.names.count(name) > 0; }
 
 // Bit-field width ':' constant-expression; places the field in its unit.
 bool bitfield(MemberList &l, StructMember &m, const std::string &name) {
@@ -199,6 +193,7 @@ bool member_declarator(MemberList &l, Type *base, const DeclAttributes &attrs) {
   }
   if (l.members.size() == l.members.capacity()) l.members.reserve(l.members.size() + MEMBER_CHUNK);
   l.members.push_back(m);
+  note_member_names(l, m);
   return true;
 }
 

@@ -497,6 +497,14 @@ struct StructDecl {
 // current level's list.
 StructDecl *new_struct_decl(int kind, int count);
 
+// Records with at least this many members are searched through an index.
+constexpr int MEMBER_INDEX_MIN = 32;
+// The member `name` of `decl` (one of at least MEMBER_INDEX_MIN members), as
+// a walk in member order would find it: a direct member, or the first match
+// inside an unnamed struct/union member. The index is made at the first
+// lookup (again when the member array changed) and goes with the record.
+const StructMember *indexed_member(const StructDecl *decl, const char *name);
+
 struct StructTag {
   const char *name;
   StructDecl *decl;

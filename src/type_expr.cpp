@@ -796,6 +796,7 @@ bool check_cast(ExprNode *n) {
 
 // The member `name` of `decl`, searching unnamed struct/union members too.
 const StructMember *find_member(const StructDecl *decl, const char *name) {
+  if (decl->count >= MEMBER_INDEX_MIN) return indexed_member(decl, name);
   for (int i = 0; i < decl->count; i++) {
     const StructMember &m = decl->members[i];
     if (m.name && !strcmp(m.name, name)) return &m;
