@@ -43,7 +43,6 @@ int eliminate_common_subexpressions(BasicBlock *, bool) { return 0; }
 int propagate_copies(BasicBlock *, bool) { return 0; }
 int optimize_loops(BasicBlock *) { return 0; }
 int dead_assignments(BasicBlock *first) { return eliminate_dead_assignments(first); }
-void ic_peephole() {}
 bool replace_constant_memcpy() { return false; }
 
 // Which of them exist. The analyses only they read (use and change lists,
@@ -75,10 +74,20 @@ void renumber_vars() {
   num_vars();
 }
 
+// After constant propagation named other variables: the switch ranges it
+// may have uncovered, then a fresh numbering.
+void renumber_with_range_checks() {
+  if (trace()) printf("must repeat num_vars()\n");
+  free_var_numbering();
+  range_check_conversion();
+  num_vars();
+}
+
 // One optimizer pass; p is its number.
 void run_pass(PassState &s, long p, const char *name) {
   pass_changed = 0;
   if (trace()) printf("\noptimizer (function %s) pass %ld\n", name, p);
+  range_check_conversion();
   num_vars();
   ic_peephole();
   s.graph = jump_optimization();
@@ -101,7 +110,7 @@ void run_pass(PassState &s, long p, const char *name) {
     // Folding may have decided branches: the graph no longer tells the truth.
     if (changed) {
       drop_graph(s);
-      if (renumber) renumber_vars();
+      if (renumber) renumber_with_range_checks();
       ic_peephole();
       s.graph = jump_optimization();
       create_alias(s.graph);

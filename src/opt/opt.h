@@ -156,8 +156,25 @@ bool type_is_volatile(const Type *t);
 // An access to volatile memory: through a pointer to volatile, or a
 // volatile object not held in a register.
 bool operand_is_volatile(const Operand &o);
+// Folds ic when its operands are constants (fold's rules); b is its block,
+// none on the bare list. 1 if it changed or went.
+int fold_ic(BasicBlock *b, IC *ic);
 // Deletes stores nothing reads (needs fresh active variables); 1 if any.
 int eliminate_dead_assignments(BasicBlock *first);
+
+// ===========================================================================
+// Local rewrites of the IC list
+// ===========================================================================
+
+// The IC peephole over the whole list, in sweeps until one changes nothing;
+// 1 if anything changed. peephole_ic_count: the ICs of the last sweep
+// (empty NOPs not counted).
+int ic_peephole();
+extern long peephole_ic_count;
+// Runs of switch-case compares of one operand against a contiguous range
+// of constants, all branching to one label, become one unsigned range
+// check. Makes temporaries: run it before num_vars.
+void range_check_conversion();
 
 // ===========================================================================
 // Loops
