@@ -43,7 +43,6 @@ int eliminate_common_subexpressions(BasicBlock *, bool) { return 0; }
 int propagate_copies(BasicBlock *, bool) { return 0; }
 int optimize_loops(BasicBlock *) { return 0; }
 int dead_assignments(BasicBlock *first) { return eliminate_dead_assignments(first); }
-bool replace_constant_memcpy() { return false; }
 
 // Which of them exist. The analyses only they read (use and change lists,
 // reaching definitions, active variables in every pass) are computed when
@@ -171,7 +170,7 @@ bool run_passes(PassState &s, const char *name) {
     long p = done + 1;
     run_pass(s, p, name);
     bool changed = pass_changed != 0;
-    if (!changed && replace_constant_memcpy()) {
+    if (!changed && replace_const_memcpy(s.graph)) {
       changed = true;  // does not count towards the limit
     } else {
       done = p;
@@ -232,6 +231,7 @@ void optimize_function(long flags, Var *fn) {
     return;
   }
   if (trace()) printf("\nOptimizing function %s\n", fn->identifier);
+  if ((flags & OPT_CSE) && HAVE_CSE) insert_loads();
   PassState s;
   s.flags = flags;
   s.passes = (flags & OPT_GLOBAL) ? (maxoptpasses > 0 ? maxoptpasses : 1) : 1;
@@ -250,5 +250,6 @@ void optimize_function(long flags, Var *fn) {
   if ((flags & OPT_GLOBAL) && unfinished) report(172, maxoptpasses);
   end_steps_optimized();
   if (flags & OPT_SLOTS) recalculate_offsets(fn);
+  combine_constant_stores();
   common_end();
 }

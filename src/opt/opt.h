@@ -175,6 +175,15 @@ extern long peephole_ic_count;
 // of constants, all branching to one label, become one unsigned range
 // check. Makes temporaries: run it before num_vars.
 void range_check_conversion();
+// Every memory operand of an operation gets a move of its own into a new
+// temporary (before the first pass, with CSE). Makes temporaries.
+void insert_loads();
+// Block copies out of const objects with known initializers become stores
+// of the constants (within the clist-copy limits); true if any did.
+bool replace_const_memcpy(BasicBlock *first);
+// Adjacent constant stores into one variable combine into wider aligned
+// stores (the final list, after stack-slot sharing).
+void combine_constant_stores();
 
 // ===========================================================================
 // Loops
