@@ -60,7 +60,7 @@ bool aligned(const Operand &z, int64_t size) {
 
 bool combines(const IC *a, const IC *b) {
   if (!b || !constant_store(a) || !constant_store(b)) return false;
-  if ((a->optype & NU) != (b->optype & NU) || a->z.var != b->z.var) return false;
+  if ((a->optype & NQ) != (b->optype & NQ) || a->z.var != b->z.var) return false;
   int64_t s = a->q2.value.vmax;
   if (b->z.value.vmax != a->z.value.vmax + s || !wider_code(a->optype & NQ)) return false;
   return aligned(a->z, 2 * s);
