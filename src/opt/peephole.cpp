@@ -595,13 +595,20 @@ bool same_operands(IC *ic, Reads &reads) {
   return true;
 }
 
+// A label (or a run of labels) followed by a jump back to one of them.
 bool suspicious_loop(const IC *ic) {
-  if (ic->code != LABEL || !ic->next || ic->next->code != BRA || ic->next->optype != ic->optype) return false;
-  if (!warned_suspicious_loop) {
+  if (ic->code != LABEL || (ic->prev && ic->prev->code == LABEL)) return false;
+  const IC *n = ic;
+  while (n->next && n->next->code == LABEL) n = n->next;
+  const IC *bra = n->next;
+  if (!bra || bra->code != BRA) return false;
+  bool back = false;
+  for (const IC *l = ic; l != bra; l = l->next) back |= l->optype == bra->optype;
+  if (back && !warned_suspicious_loop) {
     warned_suspicious_loop = true;
     message_ic.active = true;
-    message_ic.line = ic->next->line;
-    message_ic.file = ic->next->file;
+    message_ic.line = bra->line;
+    message_ic.file = bra->file;
     report(208);
     message_ic.active = false;
   }
