@@ -14,6 +14,7 @@
 // Changes: the IC list.
 #include <cstdio>
 
+#include "ic_internal.h"
 #include "main.h"
 #include "opt/opt.h"
 
@@ -21,18 +22,12 @@ namespace {
 
 constexpr long DEBUG_OPT = 0x400;
 
-int64_t code_size(int code) {
-  Type t{};
-  t.flags = code;
-  return type_size(&t);
-}
-
 // The type a store of `code` combines into (0 none).
 int wider_code(int code) {
-  int64_t s = code_size(code);
-  if (code == CHAR && code_size(SHORT) == 2 * s) return SHORT;
-  if (code == SHORT && code_size(INT) == 2 * s) return INT;
-  if (code == SHORT && code_size(LONG) == 2 * s) return LONG;
+  int64_t s = type_size_of(code);
+  if (code == CHAR && type_size_of(SHORT) == 2 * s) return SHORT;
+  if (code == SHORT && type_size_of(INT) == 2 * s) return INT;
+  if (code == SHORT && type_size_of(LONG) == 2 * s) return LONG;
   return 0;
 }
 
@@ -41,7 +36,7 @@ bool constant_store(const IC *ic) {
   if (ic->code != ASSIGN || (ic->q1.flags & (CONSTOBJ | VAROBJ | DREFOBJ)) != CONSTOBJ) return false;
   if ((ic->z.flags & (VAROBJ | DREFOBJ | REGOBJ | VARADR)) != VAROBJ || !ic->z.var || ic->z.var->reg) return false;
   int c = ic->optype & NQ;
-  if ((c != CHAR && c != SHORT) || ic->q2.value.vmax != code_size(c)) return false;
+  if ((c != CHAR && c != SHORT) || ic->q2.value.vmax != type_size_of(c)) return false;
   return !(ic->optype & VOLATILE) && !operand_is_volatile(ic->z) && !type_is_volatile(ic->z.var->type);
 }
 

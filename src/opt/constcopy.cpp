@@ -23,18 +23,13 @@
 #include <cstdio>
 
 #include "declaration_data.h"
+#include "ic_internal.h"
 #include "main.h"
 #include "opt/opt.h"
 
 namespace {
 
 constexpr long DEBUG_OPT = 0x400;
-
-int64_t code_size(int code) {
-  Type t{};
-  t.flags = code;
-  return type_size(&t);
-}
 
 bool local_var(const Var *v) { return v->storage_class == AUTO || v->storage_class == REGISTER; }
 
@@ -67,7 +62,7 @@ Dest destination(const Operand &z) {
 
 // Whether word stores may go to z.
 bool word_aligned(const IC *ic) {
-  int64_t w = code_size(INT);
+  int64_t w = type_size_of(INT);
   const Operand &z = ic->z;
   if (destination(z) == Dest::pointer) return ic->optype2 % w == 0 && z.value.vmax % w == 0;
   const Var *v = z.var;
@@ -94,7 +89,7 @@ bool choose(const IC *ic, int64_t n, Form &f) {
   const Form order[] = {{INT, true}, {INT, false}, {CHAR, true}, {CHAR, false}};
   for (const Form &o : order) {
     if (o.type == INT && !words) continue;
-    int64_t size = code_size(o.type);
+    int64_t size = type_size_of(o.type);
     int64_t stores = n / size + (o.type == INT ? n % size : 0);
     if (stores <= limit(ic, o.direct)) {
       f = o;
@@ -127,7 +122,7 @@ IC *replace(BasicBlock *b, IC *ic, int64_t n, Form f) {
     ptr.var = add_tmp_var(pt);
     IC *a = new_ic_like(ic, ASSIGN);
     a->optype = POINTER;
-    a->q2.value.vmax = code_size(POINTER);
+    a->q2.value.vmax = type_size_of(POINTER);
     a->z = ptr;
     if (destination(ic->z) == Dest::pointer) {
       a->q1 = ic->z;
@@ -157,8 +152,8 @@ IC *replace(BasicBlock *b, IC *ic, int64_t n, Form f) {
   }
   int type = f.type;
   for (int64_t sum = 0; sum < n;) {
-    if (n - sum < code_size(type)) type = CHAR;
-    int64_t size = code_size(type);
+    if (n - sum < type_size_of(type)) type = CHAR;
+    int64_t size = type_size_of(type);
     IC *s = new_ic_like(ic, ASSIGN);
     s->optype = type | UNSIGNED;
     s->q2.value.vmax = size;

@@ -15,6 +15,7 @@
 // Changes: the IC list; adds temporaries (run it before num_vars).
 #include <cstdio>
 
+#include "ic_internal.h"
 #include "main.h"
 #include "opt/opt.h"
 
@@ -32,7 +33,7 @@ bool memory_operand(const Operand &o) {
 
 bool loadable_type(int t) { return (t & NQ) >= CHAR && (t & NQ) <= POINTER; }
 
-Operand new_temp(int type) {
+Operand load_temp(int type) {
   int code = type & NQ;
   Type *t = code == POINTER ? new_type(POINTER, new_type(VOID)) : new_type(type & NU);
   Operand o{};
@@ -47,20 +48,12 @@ IC *new_move(const Operand &from, const Operand &to, int type, const IC *like) {
   m->optype = type & ~VOLATILE;
   m->q1 = from;
   m->z = to;
-  Type t{};
-  t.flags = type & NQ;
-  m->q2.value.vmax = type_size(&t);
+  m->q2.value.vmax = type_size_of(type & NQ);
   m->line = like->line;
   m->file = like->file;
   return m;
 }
 
-int source_type(const IC *ic, int which) {
-  int c = ic->code;
-  if (which == 1 && (c == ADDI2P || c == SUBIFP || c == SUBPFP || c == CONVERT)) return ic->optype2;
-  if (which == 2 && (c == LSHIFT || c == RSHIFT || c == SUBPFP)) return ic->optype2;
-  return ic->optype;
-}
 
 }  // namespace
 
@@ -72,15 +65,15 @@ void insert_loads() {
     if (is_branch(ic->code) || ic->code == LABEL || ic->code == CALL) continue;
     for (int w = 1; w <= 2; w++) {
       Operand &o = w == 1 ? ic->q1 : ic->q2;
-      int t = source_type(ic, w);
+      int t = w == 1 ? q1_type(ic) : q2_type(ic);
       if (!memory_operand(o) || !loadable_type(t)) continue;
-      Operand tmp = new_temp(t);
+      Operand tmp = load_temp(t);
       insert_ic(ic->prev, new_move(o, tmp, t, ic));
       o = tmp;
     }
     int zt = (ic->code == ADDI2P || ic->code == SUBIFP) ? ic->optype2 : ic->optype;
     if (ic->code != PUSH && memory_operand(ic->z) && loadable_type(zt)) {
-      Operand tmp = new_temp(zt);
+      Operand tmp = load_temp(zt);
       IC *store = new_move(tmp, ic->z, zt, ic);
       ic->z = tmp;
       insert_ic(ic, store);

@@ -162,6 +162,17 @@ int fold_ic(BasicBlock *b, IC *ic);
 // Deletes stores nothing reads (needs fresh active variables); 1 if any.
 int eliminate_dead_assignments(BasicBlock *first);
 
+// The types an IC reads q1 and q2 in: pointer arithmetic and conversions
+// name q1's in optype2, shifts their count's.
+inline int q1_type(const IC *ic) {
+  int c = ic->code;
+  return (c == ADDI2P || c == SUBIFP || c == SUBPFP || c == CONVERT) ? ic->optype2 : ic->optype;
+}
+inline int q2_type(const IC *ic) {
+  int c = ic->code;
+  return (c == LSHIFT || c == RSHIFT || c == SUBPFP) ? ic->optype2 : ic->optype;
+}
+
 // ===========================================================================
 // Local rewrites of the IC list
 // ===========================================================================

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "ic_internal.h"
 #include "main.h"
 #include "opt/opt.h"
 
@@ -56,14 +57,6 @@ bool direct(const Operand &o) {
   return (o.flags & (VAROBJ | REGOBJ)) && !(o.flags & (DREFOBJ | VARADR | CONSTOBJ));
 }
 
-int q1_type(const IC *ic) {
-  int c = ic->code;
-  return (c == ADDI2P || c == SUBIFP || c == SUBPFP || c == CONVERT) ? ic->optype2 : ic->optype;
-}
-int q2_type(const IC *ic) {
-  int c = ic->code;
-  return (c == LSHIFT || c == RSHIFT || c == SUBPFP) ? ic->optype2 : ic->optype;
-}
 
 int64_t value_of(const Operand &o, int type) { return const_int_bits(&o.value, type & NU); }
 
@@ -124,9 +117,7 @@ void make_assign(IC *ic, const Operand &src, int type) {
   ic->optype2 = 0;
   ic->q1 = src;
   ic->q2 = Operand{};
-  Type t{};
-  t.flags = type & NQ;
-  ic->q2.value.vmax = type_size(&t);
+  ic->q2.value.vmax = type_size_of(type & NQ);
 }
 
 // The condition with the operands exchanged.
@@ -273,9 +264,7 @@ bool constant_operand(IC *ic) {
   bool uns2 = unsigned_type(t2);
   bool pointer = c == ADDI2P || c == SUBIFP;
   int rtype = pointer ? ic->optype2 : t;
-  Type tt{};
-  tt.flags = code_of(t);
-  int64_t width = 8 * type_size(&tt);
+  int64_t width = 8 * type_size_of(code_of(t));
   if (v == 0) {
     if (c == ADD || c == SUB || pointer || c == OR || c == XOR || c == LSHIFT || c == RSHIFT) {
       make_assign(ic, ic->q1, rtype);
@@ -549,10 +538,7 @@ bool redundant_move(IC *&ic, Reads &reads) {
   int from = ic->optype2, to = ic->optype;
   auto scalar = [](int t) { return integer_type(t) || code_of(t) == POINTER || is_float_code(t); };
   if (!scalar(from) || !scalar(to)) return false;
-  Type f{}, tt{};
-  f.flags = code_of(from);
-  tt.flags = code_of(to);
-  bool wider = type_size(&tt) >= type_size(&f);
+  bool wider = type_size_of(code_of(to)) >= type_size_of(code_of(from));
   if (n->code == CONVERT && code_of(n->optype2) == code_of(to) && code_of(n->optype) == code_of(from) && wider &&
       is_float_code(from) == is_float_code(to) && same(n->q1, ic->z, n->optype2)) {
     if (trace()) {
