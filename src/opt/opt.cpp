@@ -90,6 +90,15 @@ void run_pass(PassState &s, long p, const char *name) {
   num_vars();
   ic_peephole();
   s.graph = jump_optimization();
+  // Copies out of const objects become constant stores before the first
+  // pass already, so that the passes that follow them work on them in the
+  // same round; the trial after a pass without change catches the copies
+  // the passes uncover.
+  if (p == 1 && replace_const_memcpy(s.graph)) {
+    free_flowgraph(s.graph);
+    renumber_vars();
+    s.graph = jump_optimization();
+  }
   if (PASSES_READ_ALIAS) create_alias(s.graph);
   if (debug_flags & DEBUG_DEFS) print_vi();
 

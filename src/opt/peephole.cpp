@@ -85,12 +85,13 @@ bool may_overlap(const Operand &a, const Operand &b) {
 bool same(const Operand &a, const Operand &b, int type) { return compare_operands(&a, &b, type) == 0; }
 
 // Reads of each variable in the list (q1, q2, and z's pointer), counted
-// at the start of a sweep and kept up to date by the rewrites that move
-// reads, so that "read only here" is a lookup.
+// when a rule first asks in a sweep and kept up to date by the rewrites
+// that move reads, so that "read only here" is a lookup.
 struct Reads {
   std::unordered_map<const Var *, long> n;
+  bool counted = false;
   void count(const Operand &o, int d) {
-    if ((o.flags & VAROBJ) && !(o.flags & VARADR) && o.var) n[o.var] += d;
+    if (counted && (o.flags & VAROBJ) && !(o.flags & VARADR) && o.var) n[o.var] += d;
   }
   void count_ic(const IC *ic, int d) {
     count(ic->q1, d);
@@ -103,6 +104,10 @@ struct Reads {
     const Var *v = o.var;
     if (v->storage_class != AUTO && v->storage_class != REGISTER) return false;
     if (v->flags & VAR_ADDRESS_TAKEN) return false;
+    if (!counted) {
+      counted = true;
+      for (const IC *ic = first_ic; ic; ic = ic->next) count_ic(ic, 1);
+    }
     auto it = n.find(v);
     return (it == n.end() ? 0 : it->second) == reads;
   }
@@ -613,7 +618,6 @@ bool rewrite(IC *&ic, Reads &reads) {
 bool sweep() {
   if (trace()) printf("searching for peephole optimizations\n");
   Reads reads;
-  for (IC *ic = first_ic; ic; ic = ic->next) reads.count_ic(ic, 1);
   bool repeat = false;
   long count = 0;
   for (IC *ic = first_ic; ic; ic = ic ? ic->next : first_ic) {
