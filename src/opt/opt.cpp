@@ -11,10 +11,9 @@
 // Leaves valid: the final IC list for the code generator; every direct CALL
 // has a call_list. Every per-function optimizer table is freed.
 //
-// Steps whose transformations come later (constant propagation, CSE and
-// copy propagation, loop transformations, dead assignments, IC peephole,
-// stack-slot sharing, inlining) are named seams below that change nothing
-// yet.
+// Steps whose transformations come later (CSE and copy propagation, loop
+// transformations, inlining) are named seams below that change nothing
+// yet; insert_loads, which only pays with CSE, waits for it (HAVE_CSE).
 #include <cstdio>
 #include <cstring>
 
@@ -240,6 +239,8 @@ void optimize_function(long flags, Var *fn) {
     return;
   }
   if (trace()) printf("\nOptimizing function %s\n", fn->identifier);
+  // Memory operands get moves of their own for CSE to share; without CSE
+  // the extra temporaries only cost.
   if ((flags & OPT_CSE) && HAVE_CSE) insert_loads();
   PassState s;
   s.flags = flags;
