@@ -28,6 +28,8 @@
 // - block-local: variables that live inside one block get a register from
 //   the IC that defines them to the IC that last reads them, free over that
 //   stretch; one live across a call only gets a callee-saved one.
+// A pure definition no one reads goes instead of opening a stretch. With
+// -disable 0x1000 only the compiler's own temporaries get registers.
 // Registers named by the function's own ALLOCREGs (arguments, parameters)
 // and r0/r1 (results, written by GETRETURN/SETRETURN without ALLOCREG) are
 // never given to a whole-function variable.
@@ -86,6 +88,8 @@ struct Alloc {
   std::vector<int> block_of;  // IC position -> block
   bool has_call = false;
   std::vector<IC *> dropped;  // ALLOCREG/FREEREG ICs a taken-over register no longer needs
+  // ICs whose only effect is a write no one reads: they go.
+  std::vector<IC *> dead;
 };
 
 bool trace() { return debug_flags & 0x10; }
@@ -255,7 +259,7 @@ bool build_blocks(Alloc &a) {
 void liveness(Alloc &a) {
   size_t nc = a.cands.size();
   for (Block &b : a.blocks) {
-    b.gen = b.kill = b.in = b.out = Bits(nc);
+    for (Bits *set : {&b.gen, &b.kill, &b.in, &b.out}) set->w.assign((nc + 63) / 64, 0);  // no temporaries
     for (int i = b.last; i >= b.first; i--) {
       int u[3], d;
       uses_defs(a, a.ics[i], u, &d);
@@ -467,14 +471,60 @@ struct Stretch {
   bool no_alloc = false, no_free = false;
 };
 
+// An IC whose only effect is the write of its destination.
+bool pure_definition(const IC *ic) {
+  switch (ic->code) {
+    case ASSIGN: case OR: case XOR: case AND: case LSHIFT: case RSHIFT: case ADD: case SUB:
+    case MULT: case BITNOT: case MINUS: case ADDRESS: case CONVERT: case ADDI2P: case SUBIFP:
+    case SUBPFP:
+      break;
+    default:
+      return false;
+  }
+  if ((ic->optype | ic->optype2) & (VOLATILE | PVOLATILE)) return false;
+  return !operand_is_volatile(ic->q1) && !operand_is_volatile(ic->q2);
+}
+
+// Pure definitions that no one reads (a local's initial value that the
+// code overwrites before any read, the common case), by IC position.
+std::vector<bool> dead_definitions(const Alloc &a) {
+  std::vector<bool> dead(a.ics.size(), false);
+  if (disable_bits & 0x1) return dead;  // dead assignments stay
+  for (const Block &b : a.blocks) {
+    Bits live = b.out;
+    for (int i = b.last; i >= b.first; i--) {
+      int u[3], d;
+      uses_defs(a, a.ics[i], u, &d);
+      if (d >= 0) {
+        // A register parameter's entry move stays what it is.
+        dead[i] = !live.has(d) && !(a.cands[d].var->flags & VAR_REG_PARAM) &&
+                  pure_definition(a.ics[i]);
+        live.del(d);
+      }
+      for (int k = 0; k < 3; k++)
+        if (u[k] >= 0) live.add(u[k]);
+    }
+  }
+  return dead;
+}
+
+// A dead definition opens no stretch and goes: otherwise an initial value
+// written at a function's start would hold its register over all the code
+// before the variable's real definition, and such registers pile up until
+// the code generator has none left.
 std::vector<Stretch> stretches(Alloc &a) {
   int n = static_cast<int>(a.ics.size());
   size_t nc = a.cands.size();
   std::vector<Stretch> st(nc);
   for (size_t c = 0; c < nc; c++) st[c] = {static_cast<int>(c), n, -1};
+  std::vector<bool> dead = dead_definitions(a);
   for (int i = 0; i < n; i++) {
     int u[3], d;
     uses_defs(a, a.ics[i], u, &d);
+    if (dead[i]) {
+      a.dead.push_back(a.ics[i]);
+      d = -1;
+    }
     for (int c : {u[0], u[1], u[2], d}) {
       if (c < 0) continue;
       st[c].from = std::min(st[c].from, i);
@@ -627,14 +677,23 @@ int preferred_register(const Alloc &a, const Stretch &s, const std::vector<Occup
   return 0;
 }
 
-void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
+// The compiler's own temporaries (nameless, never live at the entry): they
+// get a register even when the assignment of variables is switched off, as
+// the front end's temporaries do without the optimizer.
+bool compiler_temporary(const Candidate &cd, const Stretch &s) {
+  return !cd.constant && !*cd.var->identifier && !s.entry;
+}
+
+void assign_stretches(Alloc &a, std::vector<Stretch> &st, bool temporaries_only) {
   std::vector<Occupancy> occ(NREGS);
   existing_occupancy(a, occ);
   const std::vector<Occupancy> existing = occ;
   std::vector<bool> dropped(a.ics.size(), false);
   std::vector<int> order;
   for (size_t c = 0; c < a.cands.size(); c++)
-    if (a.cands[c].ok && st[c].to >= 0) order.push_back(static_cast<int>(c));
+    if (a.cands[c].ok && st[c].to >= 0 &&
+        (!temporaries_only || compiler_temporary(a.cands[c], st[c])))
+      order.push_back(static_cast<int>(c));
   std::stable_sort(order.begin(), order.end(),
                    [&](int x, int y) { return a.cands[x].weight > a.cands[y].weight; });
   if (trace()) printf("assigning regs to function\n");
@@ -750,7 +809,7 @@ void collect(Alloc &a) {
   for (IC *ic = first_ic; ic; ic = ic->next) a.ics.push_back(ic);
 }
 
-void allocate_registers(Var *fn) {
+void allocate_registers(Var *fn, bool temporaries_only) {
   if (trace()) printf("register allocation for %s\n", fn ? fn->identifier : "?");
   Alloc a;
   collect(a);
@@ -760,7 +819,7 @@ void allocate_registers(Var *fn) {
     return;
   }
   std::vector<ConstUse> const_uses;
-  if (!(disable_bits & 0x2000)) create_const_vars(a, const_uses);
+  if (!temporaries_only && !(disable_bits & 0x2000)) create_const_vars(a, const_uses);
   if (a.cands.empty() || !build_blocks(a)) {
     for (ConstUse &u : const_uses) *u.o = u.original;
     for (Candidate &cd : a.cands) cd.var->index = -1;
@@ -770,9 +829,10 @@ void allocate_registers(Var *fn) {
   loop_depths(a);
   estimate_savings(a);
   std::vector<Stretch> st = stretches(a);
-  if (!(disable_bits & 0x1000)) assign_stretches(a, st);
+  assign_stretches(a, st, temporaries_only);
   apply_stretches(a, st);
   finish_const_vars(a, const_uses);
+  for (IC *ic : a.dead) remove_ic(ic);  // after the const-var uses in them are undone
   for (Candidate &cd : a.cands) cd.var->index = -1;
 }
 
@@ -810,9 +870,10 @@ BasicBlock *register_allocation(BasicBlock *first, Var *fn) {
     first = create_loop_footers(first, true);
   }
   load_register_parameters(fn);
-  allocate_registers(fn);
+  // -disable 0x1000 keeps variables in memory, not the compiler's temporaries.
+  allocate_registers(fn, disable_bits & 0x1000);
   trim_frame();
   return first;
 }
 
-void simple_register_assignment(Var *fn) { allocate_registers(fn); }
+void simple_register_assignment(Var *fn) { allocate_registers(fn, false); }

@@ -96,6 +96,7 @@ struct GenContext {
   std::unordered_map<const IC *, int64_t> branch_pos;
   std::unordered_map<int, int> pad_label;  // label -> label before its padding
   std::vector<int> spilled;      // registers pushed on sp for this IC
+  bool spill_was_busy[MAXR + 1] = {};  // a spilled register held a value
 };
 
 // gen_target.cpp: the user error for floating-point arithmetic the back end
