@@ -29,15 +29,6 @@ bool candidate_code(int c) {
   }
 }
 
-int q1_type(const IC *ic) {
-  int c = ic->code;
-  return (c == ADDI2P || c == SUBIFP || c == SUBPFP || c == CONVERT) ? ic->optype2 : ic->optype;
-}
-
-int q2_type(const IC *ic) {
-  int c = ic->code;
-  return (c == LSHIFT || c == RSHIFT || c == SUBPFP) ? ic->optype2 : ic->optype;
-}
 
 // Generates the call into a list of its own and returns its first IC.
 IC *generate_call(const char *name, const IC *ic, IC **last) {

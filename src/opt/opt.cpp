@@ -11,8 +11,8 @@
 // Leaves valid: the final IC list for the code generator; every direct CALL
 // has a call_list. Every per-function optimizer table is freed.
 //
-// Steps whose transformations come later (loop transformations, IC
-// peephole, inlining) are named seams below that change nothing yet.
+// Steps whose transformations come later (loop transformations,
+// inlining) are named seams below that change nothing yet.
 #include <cstdio>
 #include <cstring>
 
@@ -39,14 +39,18 @@ bool trace() { return debug_flags & DEBUG_OPT; }
 int propagate_constants(BasicBlock *b, bool global) { return propagate_block_constants(b, global); }
 int optimize_loops(BasicBlock *) { return 0; }
 int dead_assignments(BasicBlock *first) { return eliminate_dead_assignments(first); }
-void ic_peephole() {}
-bool replace_constant_memcpy() { return false; }
 
 // Which of them exist. The analyses only they read (use and change lists,
 // reaching definitions, active variables in every pass) are computed when
 // they do; register allocation gets its own over the final list.
 constexpr bool HAVE_CONSTANT_PROPAGATION = true;
 constexpr bool HAVE_CSE = true;
+// insert_loads gives every memory operand a move of its own for CSE to
+// share. Measured on bench/quality with today's CSE and register
+// allocation it buys nothing (cycles 0.641 against 0.638 of -O=0 in main
+// memory, 0.428 against 0.431 in GPU local RAM): it stays off until CSE or
+// the allocator make use of the moves.
+constexpr bool USE_INSERT_LOADS = false;
 constexpr bool HAVE_LOOP_OPTIMIZATION = false;
 constexpr bool HAVE_DEAD_ASSIGNMENTS = true;
 constexpr bool PASSES_READ_ALIAS =
@@ -68,6 +72,15 @@ void drop_graph(PassState &s) {
 void renumber_vars() {
   if (trace()) printf("must repeat num_vars\n");
   free_var_numbering();
+  num_vars();
+}
+
+// After constant propagation named other variables: the switch ranges it
+// may have uncovered, then a fresh numbering.
+void renumber_with_range_checks() {
+  if (trace()) printf("must repeat num_vars()\n");
+  free_var_numbering();
+  range_check_conversion();
   num_vars();
 }
 
@@ -130,9 +143,19 @@ void common_subexpressions_and_copies(PassState &s) {
 void run_pass(PassState &s, long p, const char *name) {
   pass_changed = 0;
   if (trace()) printf("\noptimizer (function %s) pass %ld\n", name, p);
+  range_check_conversion();
   num_vars();
   ic_peephole();
   s.graph = jump_optimization();
+  // Copies out of const objects become constant stores before the first
+  // pass already, so that the passes that follow them work on them in the
+  // same round; the trial after a pass without change catches the copies
+  // the passes uncover.
+  if (p == 1 && replace_const_memcpy(s.graph)) {
+    free_flowgraph(s.graph);
+    renumber_vars();
+    s.graph = jump_optimization();
+  }
   if (PASSES_READ_ALIAS) create_alias(s.graph);
   if (debug_flags & DEBUG_DEFS) print_vi();
 
@@ -152,7 +175,7 @@ void run_pass(PassState &s, long p, const char *name) {
     // Folding may have decided branches: the graph no longer tells the truth.
     if (changed) {
       drop_graph(s);
-      if (renumber) renumber_vars();
+      if (renumber) renumber_with_range_checks();
       ic_peephole();
       s.graph = jump_optimization();
       create_alias(s.graph);
@@ -205,7 +228,7 @@ bool run_passes(PassState &s, const char *name) {
     long p = done + 1;
     run_pass(s, p, name);
     bool changed = pass_changed != 0;
-    if (!changed && replace_constant_memcpy()) {
+    if (!changed && replace_const_memcpy(s.graph)) {
       changed = true;  // does not count towards the limit
     } else {
       done = p;
@@ -266,6 +289,7 @@ void optimize_function(long flags, Var *fn) {
     return;
   }
   if (trace()) printf("\nOptimizing function %s\n", fn->identifier);
+  if ((flags & OPT_CSE) && USE_INSERT_LOADS) insert_loads();
   PassState s;
   s.flags = flags;
   s.passes = (flags & OPT_GLOBAL) ? (maxoptpasses > 0 ? maxoptpasses : 1) : 1;
@@ -284,5 +308,6 @@ void optimize_function(long flags, Var *fn) {
   if ((flags & OPT_GLOBAL) && unfinished) report(172, maxoptpasses);
   end_steps_optimized();
   if (flags & OPT_SLOTS) recalculate_offsets(fn);
+  combine_constant_stores();
   common_end();
 }

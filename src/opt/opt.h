@@ -167,8 +167,45 @@ bool type_is_volatile(const Type *t);
 // An access to volatile memory: through a pointer to volatile, or a
 // volatile object not held in a register.
 bool operand_is_volatile(const Operand &o);
+// Folds ic when its operands are constants (fold's rules); b is its block,
+// none on the bare list. 1 if it changed or went.
+int fold_ic(BasicBlock *b, IC *ic);
 // Deletes stores nothing reads (needs fresh active variables); 1 if any.
 int eliminate_dead_assignments(BasicBlock *first);
+
+// The types an IC reads q1 and q2 in: pointer arithmetic and conversions
+// name q1's in optype2, shifts their count's.
+inline int q1_type(const IC *ic) {
+  int c = ic->code;
+  return (c == ADDI2P || c == SUBIFP || c == SUBPFP || c == CONVERT) ? ic->optype2 : ic->optype;
+}
+inline int q2_type(const IC *ic) {
+  int c = ic->code;
+  return (c == LSHIFT || c == RSHIFT || c == SUBPFP) ? ic->optype2 : ic->optype;
+}
+
+// ===========================================================================
+// Local rewrites of the IC list
+// ===========================================================================
+
+// The IC peephole over the whole list, in sweeps until one changes nothing;
+// 1 if anything changed. peephole_ic_count: the ICs of the last sweep
+// (empty NOPs not counted).
+int ic_peephole();
+extern long peephole_ic_count;
+// Runs of switch-case compares of one operand against a contiguous range
+// of constants, all branching to one label, become one unsigned range
+// check. Makes temporaries: run it before num_vars.
+void range_check_conversion();
+// Every memory operand of an operation gets a move of its own into a new
+// temporary (before the first pass, with CSE). Makes temporaries.
+void insert_loads();
+// Block copies out of const objects with known initializers become stores
+// of the constants (within the clist-copy limits); true if any did.
+bool replace_const_memcpy(BasicBlock *first);
+// Adjacent constant stores into one variable combine into wider aligned
+// stores (the final list, after stack-slot sharing).
+void combine_constant_stores();
 
 // ===========================================================================
 // Common subexpressions and copies

@@ -446,6 +446,12 @@ void trace_ic(const char *text, const IC *ic) {
   print_ic(stdout, ic);
 }
 
+// Deletes ic from its block (from the bare list when there is no graph).
+void drop_ic(BasicBlock *b, IC *ic) {
+  if (b) delete_block_ic(b, ic);
+  else remove_ic(ic);
+}
+
 int fold_comparison(BasicBlock *b, IC *ic) {
   if (is_float_code(ic->optype)) {
     // An unordered (NaN) comparison has no cc value of its own here.
@@ -455,7 +461,7 @@ int fold_comparison(BasicBlock *b, IC *ic) {
   }
   int cc = compare_constants(ic);
   IC *n = ic->next;
-  if (ic == b->last || !n || !is_cond_branch(n->code)) {
+  if ((b && ic == b->last) || !n || !is_cond_branch(n->code)) {
     if (ic->z.flags) return 0;
     ic->code = NOP;
     ic->q1 = ic->q2 = ic->z = Operand{};
@@ -463,14 +469,14 @@ int fold_comparison(BasicBlock *b, IC *ic) {
   }
   if (ic->z.flags) return 0;
   if (trace()) printf("(cc=%d; comparison eliminated)\n", cc);
-  delete_block_ic(b, ic);
+  drop_ic(b, ic);
   if (taken(n->code, cc)) {
     n->code = BRA;
     n->q1 = Operand{};
     trace_ic("changed following branch to BRA:\n", n);
   } else {
     trace_ic("removed following branch:\n", n);
-    delete_block_ic(b, n);
+    drop_ic(b, n);
   }
   return 1;
 }
@@ -513,6 +519,8 @@ bool foldable(const IC *ic) {
 }
 
 }  // namespace
+
+int fold_ic(BasicBlock *b, IC *ic) { return foldable(ic) ? fold(b, ic) : 0; }
 
 int propagate_block_constants(BasicBlock *b, bool global) {
   int result = 0;
