@@ -362,7 +362,9 @@ bool returns_array_or_function(const Type *t) {
 }
 
 Var *new_var(Type *type, int storage_class, ConstList *clist) {
+  static uint64_t serial;
   Var *v = static_cast<Var *>(memset(alloc_or_die(sizeof(Var)), 0, sizeof(Var)));
+  v->serial = ++serial;
   v->type = type;
   v->clist = clist;
   v->nesting = nesting_level < 0 ? 0 : nesting_level;

@@ -464,6 +464,7 @@ struct Var {
   int const_type;        // const-vars: the constant's type code
   uint64_t attr_bits;    // target attribute keywords given
   int64_t align;         // alignment given with _Alignas; 0: the type's
+  uint64_t serial;       // creation order: a tie-break that does not depend on addresses
 };
 
 // A translation unit of the run (several in cross-module mode).
@@ -492,6 +493,10 @@ struct StructDecl {
   StructDecl *next;         // next in its level's list
   StructMember *members;    // the member array; owned
   const char *tag;          // tag name; "<prototype-only>" once out of scope
+  // Whether a member anywhere inside is volatile, as found for the member
+  // array `volatile_for` (the optimizer asks for it at every operand).
+  const StructMember *volatile_for;
+  bool has_volatile;
 };
 // A fresh record of `count` zeroed members (bit fields -1) appended to the
 // current level's list.

@@ -352,8 +352,9 @@ int compare_operands(const Operand *a, const Operand *b, int type) {
   if (!(fa & VAROBJ)) return 0;
   if (a->var != b->var) {
     if (a->var->index != b->var->index) return a->var->index < b->var->index ? -1 : 1;
-    // Unnumbered variables (index -1) are told apart by identity.
-    return a->var < b->var ? -1 : 1;
+    // Unnumbered variables (index -1) are told apart by creation order:
+    // their addresses would make the order, and the output, vary per run.
+    return a->var->serial < b->var->serial ? -1 : 1;
   }
   if (a->value.vmax != b->value.vmax) return a->value.vmax < b->value.vmax ? -1 : 1;
   return 0;

@@ -64,10 +64,15 @@ bool type_is_volatile(const Type *t) {
     if (c == STRUCT || c == UNION) {
       // An operand names the aggregate with an offset: a volatile member
       // anywhere makes every access through it volatile.
-      const StructDecl *d = t->members;
-      for (int i = 0; d && i < d->count; i++)
-        if (type_is_volatile(d->members[i].type)) return true;
-      return false;
+      StructDecl *d = t->members;
+      if (!d || !d->members) return false;
+      if (d->volatile_for != d->members) {
+        bool v = false;
+        for (int i = 0; i < d->count && !v; i++) v = type_is_volatile(d->members[i].type);
+        d->has_volatile = v;
+        d->volatile_for = d->members;
+      }
+      return d->has_volatile;
     }
     if (c != ARRAY) return false;
   }
