@@ -149,6 +149,9 @@ static void commute_if_needed(IC *ic) {
   }
   if (is_reg(ic->z) && operand_mentions(ic->q2, ic->z.reg) && !operand_mentions(ic->q1, ic->z.reg))
     std::swap(ic->q1, ic->q2);
+  else if (ic->code == MULT && is_const(ic->q1) && !is_const(ic->q2) &&
+           !(is_reg(ic->z) && operand_mentions(ic->q2, ic->z.reg)))
+    std::swap(ic->q1, ic->q2);  // the factor as q2, for the constant forms
 }
 
 static bool is_shift(int code) { return code == LSHIFT || code == RSHIFT; }
@@ -209,6 +212,44 @@ static void emit_mult32(GenContext &g, const IC *ic, int b, int zreg) {
   emit(g, "\tmove\t%s,%s\n\tshrq\t16,%s\n\tmult\t%s,%s\n", bn, n2, n2, a, n2);
   emit(g, "\tadd\t%s,%s\n\tshlq\t16,%s\n", n2, n1, n1);
   emit(g, "\tmult\t%s,%s\n\tadd\t%s,%s\n", bn, a, n1, a);
+}
+
+// Multiplication by a constant: shifts and adds when the factor has at most
+// two bits (or is 2^k - 2^j), one 16-bit product pair when it fits 16 bits,
+// negated for a negative factor; false when neither fits.
+static bool emit_mult_const(GenContext &g, uint32_t c, int zreg) {
+  if (!cheap_multiplier(c)) return false;
+  const char *a = rname(zreg), *t = rname(R29);
+  if (c == 0) {
+    emit(g, "\tmoveq\t0,%s\n", a);
+    return true;
+  }
+  auto shift = [&](int k, const char *r) {
+    if (k > 0) emit(g, "\tshlq\t%d,%s\n", k, r);
+  };
+  for (bool negate : {false, true}) {
+    uint32_t m = negate ? 0u - c : c;
+    int j = __builtin_ctz(m);
+    uint32_t odd = m >> j;  // m = odd << j
+    if (odd == 0xFFFFFFFFu) continue;  // -1: negated 1
+    if ((odd & (odd - 1)) == 0 || ((odd - 1) & (odd - 2)) == 0 || ((odd + 1) & odd) == 0) {
+      shift(j, a);
+      if (odd != 1) {
+        bool minus = ((odd - 1) & (odd - 2)) != 0;  // odd = 2^k - 1
+        int k = __builtin_ctz(minus ? odd + 1 : odd - 1);
+        emit(g, "\tmove\t%s,%s\n", a, t);
+        shift(k, a);
+        emit(g, "\t%s\t%s,%s\n", minus ? "sub" : "add", t, a);
+      }
+      if (negate) emit(g, "\tneg\t%s\n", a);
+      return true;
+    }
+  }
+  // a*c = al*c + ((ah*c) << 16)
+  load_constant(g, R28, c);
+  emit(g, "\tmove\t%s,%s\n\tshrq\t16,%s\n\tmult\t%s,%s\n\tshlq\t16,%s\n", a, t, t, rname(R28), t, t);
+  emit(g, "\tmult\t%s,%s\n\tadd\t%s,%s\n", rname(R28), a, t, a);
+  return true;
 }
 
 // Unsigned remainder from the divider's remainder register: the register
@@ -272,6 +313,11 @@ void gen_binary(GenContext &g, IC *ic) {
   int64_t c = quick_constant(ic);
   if (c != 0) {
     emit_quick(g, ic, c, zreg);
+    store_value(g, zreg, ic->z, ic->optype);
+    return;
+  }
+  if (ic->code == MULT && op_size(ic->optype) == 4 && is_const(ic->q2) &&
+      emit_mult_const(g, static_cast<uint32_t>(const_value(ic->q2, ic->optype)), zreg)) {
     store_value(g, zreg, ic->z, ic->optype);
     return;
   }

@@ -78,6 +78,25 @@ const char *support_function(int code, int type, int) {
   return nullptr;
 }
 
+bool multiply_inline(int type) {
+  int t = type & NQ;
+  return t >= CHAR && t <= LONG;
+}
+
+// Powers of two, sums and differences of two, their negations, and 16-bit
+// factors (two products and a shift).
+bool cheap_multiplier(uint32_t c) {
+  if (c <= 0xFFFF) return true;
+  for (uint32_t m : {c, 0u - c}) {
+    uint32_t low = m & (0u - m);  // lowest set bit
+    uint32_t rest = m - low;
+    if ((rest & (rest - 1)) == 0) return true;  // at most two bits
+    uint32_t q = m / low + 1;                    // m = low * (2^k - 1)?
+    if ((q & (q - 1)) == 0) return true;
+  }
+  return false;
+}
+
 bool may_trap(const IC *ic) {
   if ((ic->q1.flags | ic->q2.flags | ic->z.flags) & DREFOBJ) return true;
   if (ic->code == DIV || ic->code == MOD) return !(ic->q2.flags & CONSTOBJ);
