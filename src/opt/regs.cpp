@@ -627,26 +627,84 @@ int preferred_register(const Alloc &a, const Stretch &s, const std::vector<Occup
   return 0;
 }
 
+// Whether candidate x, a source of ic, can hand its register to ic's
+// result, the code generator combining the other operand into it: x is q1,
+// or q2 of a commutative operation.
+bool shares_register(const Alloc &a, const IC *ic, int x) {
+  if (x < 0) return false;
+  int q1 = variable_of(a, ic->q1), q2 = variable_of(a, ic->q2);
+  if (q1 == x) return q2 != x;
+  if (q2 != x || (ic->q2.flags & DREFOBJ)) return false;
+  switch (ic->code) {
+    case OR: case XOR: case AND: case ADD: case MULT: case ADDI2P: return true;
+    default: return false;
+  }
+}
+
 void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
   std::vector<Occupancy> occ(NREGS);
   existing_occupancy(a, occ);
   const std::vector<Occupancy> existing = occ;
   std::vector<bool> dropped(a.ics.size(), false);
+  // Chains: a value made from a source that dies there follows that source
+  // in one register, so the code generator combines in place (no move).
+  size_t nc = a.cands.size();
+  std::vector<int> prev_of(nc, -1), next_of(nc, -1);
+  for (size_t c = 0; c < nc; c++) {
+    const Stretch &s = st[c];
+    if (!a.cands[c].ok || s.to < 0 || s.entry) continue;
+    const IC *def = a.ics[s.from];
+    if (variable_of(a, def->z) != static_cast<int>(c) || (def->z.flags & DREFOBJ)) continue;
+    for (int y : {variable_of(a, def->q1), variable_of(a, def->q2)}) {
+      if (y < 0 || y == static_cast<int>(c) || !a.cands[y].ok || st[y].to != s.from ||
+          next_of[y] >= 0 || prev_of[c] >= 0 || st[y].call != s.call || !shares_register(a, def, y))
+        continue;
+      next_of[y] = static_cast<int>(c);
+      prev_of[c] = y;
+    }
+  }
+  std::vector<int> heads;
+  std::vector<int64_t> chain_weight(nc, 0);
+  for (size_t c = 0; c < nc; c++) {
+    if (!a.cands[c].ok || st[c].to < 0 || prev_of[c] >= 0) continue;
+    heads.push_back(static_cast<int>(c));
+    for (int m = static_cast<int>(c); m >= 0; m = next_of[m]) chain_weight[c] += a.cands[m].weight;
+  }
+  std::stable_sort(heads.begin(), heads.end(),
+                   [&](int x, int y) { return chain_weight[x] > chain_weight[y]; });
   std::vector<int> order;
-  for (size_t c = 0; c < a.cands.size(); c++)
-    if (a.cands[c].ok && st[c].to >= 0) order.push_back(static_cast<int>(c));
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int x, int y) { return a.cands[x].weight > a.cands[y].weight; });
+  for (int h : heads)
+    for (int m = h; m >= 0; m = next_of[m]) order.push_back(m);
+  // Registers that a stretch beginning or ending with a move would rather
+  // have (the move goes): others avoid them while they are still open.
+  std::vector<std::vector<int>> prefers(NREGS);
+  for (int c : order) {
+    int drop = 0;
+    int r = preferred_register(a, st[c], existing, &drop);
+    if (r) prefers[r].push_back(c);
+  }
+  auto wanted = [&](int r, int c) {
+    for (int o : prefers[r])
+      if (o != c && !a.cands[o].reg && st[o].from <= st[c].to && st[c].from <= st[o].to) return true;
+    return false;
+  };
+  // A register free over a whole chain, members after the first from their
+  // second IC.
+  auto chain_free = [&](int r, int head) {
+    for (int m = head; m >= 0; m = next_of[m])
+      if (!register_fits(r, st[m]) || !occ[r].free(st[m].from + (m != head), st[m].to)) return false;
+    return true;
+  };
   if (trace()) printf("assigning regs to function\n");
   for (int c : order) {
     Candidate &cd = a.cands[c];
     Stretch &s = st[c];
     int best = 0;
-    // A value made from q1 where q1 dies takes q1's register (no move).
-    IC *def = a.ics[s.from];
-    int y = s.entry ? -1 : variable_of(a, def->q1);
-    if (y >= 0 && y != c && a.cands[y].reg && st[y].to == s.from && !st[y].chained_out &&
-        variable_of(a, def->z) == c && !(def->z.flags & DREFOBJ) && variable_of(a, def->q2) != y) {
+    // A value made from an operand that dies there takes its register (no
+    // move), and the other way round: a value that dies making another gives
+    // it its register.
+    int y = prev_of[c];
+    if (y >= 0 && a.cands[y].reg) {
       int r = a.cands[y].reg;
       if (register_fits(r, s) && occ[r].free(s.from + 1, s.to) && cd.weight > 0) {
         best = r;
@@ -669,12 +727,16 @@ void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
       }
     }
     if (!best) {
+      bool whole = false;  // best serves the whole chain
+      bool other = false;  // best is another stretch's preference
       for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
         if (!register_fits(r, s) || !occ[r].free(s.from, s.to)) continue;
         int64_t cost = s.entry ? reg_load_cost(cd.var) : 0;
         if (!reg_scratch[r] && !task_priority) cost += 6;
         if (cd.weight <= cost) continue;
-        if (better(r, best, true)) best = r;
+        bool w = next_of[c] >= 0 && chain_free(r, c), o = wanted(r, c);
+        if (!best || (w && !whole) || (w == whole && o < other) || (w == whole && o == other && better(r, best, true)))
+          best = r, whole = w, other = o;
       }
       if (!best) continue;
       occ[best].take(s.from, s.to);

@@ -135,6 +135,7 @@ static void gen_ic(GenContext &g, IC *ic) {
     case NOP: return;
     case LABEL:
       release_pending(g);
+      load_held_targets(g, ic);
       gen_label(g, ic->optype);
       return;
     case BEQ: case BNE: case BLT: case BGE: case BLE: case BGT: case BRA:
@@ -179,12 +180,18 @@ static void start_pass(GenContext &g, bool measuring) {
   g.spilled.clear();
   for (int r = 0; r <= MAXR; r++) g.busy[r] = false;
   label_counter = g.label_base;
+  for (const IC *b : g.held_order) g.held_target[b].jump_label = new_label(g);
 }
 
 static void run_pass(GenContext &g, bool measuring) {
   start_pass(g, measuring);
   gen_prologue(g);
-  for (IC *ic = g.first; ic; ic = ic->next) gen_ic(g, ic);
+  for (IC *ic = g.first; ic; ic = ic->next) {
+    gen_ic(g, ic);
+    auto held = g.held_until.find(ic);
+    if (held != g.held_until.end())
+      for (int r : held->second) set_busy(g, r, false);
+  }
   gen_epilogue(g);
 }
 

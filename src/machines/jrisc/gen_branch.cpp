@@ -262,7 +262,12 @@ static void workaround_jump(GenContext &g, const char *cond, int label) {
 
 static void emit_jump(GenContext &g, const IC *ic, const char *cond, int label) {
   if (g.measuring && ic) g.branch_pos[ic] = g.pos;
-  if (g.wa & WA_ALIGN_JUMPS) {
+  auto held = ic ? g.held_target.find(ic) : g.held_target.end();
+  if (held != g.held_target.end()) {
+    emit(g, "\t.p2alignw 2,0xe400\n");
+    if (g.wa & WA_ALIGN_LABELS) emit(g, "l%d:\n", held->second.jump_label);
+    emit(g, "\tjump\t%s,(%s)\n", cond, rname(held->second.reg));
+  } else if (g.wa & WA_ALIGN_JUMPS) {
     workaround_jump(g, cond, label);
   } else if (ic && short_reaches(g, ic, label)) {
     emit(g, "\tjr\t%s,l%d\n", cond, label);
@@ -289,6 +294,18 @@ void gen_branch(GenContext &g, IC *ic) {
   if (!cond) gen_fault(ic);
   if (strcmp(cond, "f") == 0) return;
   emit_jump(g, ic, cond, ic->optype);
+}
+
+// The targets of the loop's held branches, loaded once before its first label.
+void load_held_targets(GenContext &g, const IC *label_ic) {
+  auto loads = g.target_loads.find(label_ic);
+  if (loads == g.target_loads.end()) return;
+  for (const IC *b : loads->second) {
+    const GenContext::HeldTarget &h = g.held_target[b];
+    emit(g, "\tmovei\t%s,%s\n", corrected_target(g, b->optype, h.jump_label).c_str(), rname(h.reg));
+    mark_changed(g, h.reg);
+    g.busy[h.reg] = true;
+  }
 }
 
 void gen_label(GenContext &g, int label) {

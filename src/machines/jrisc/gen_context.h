@@ -96,6 +96,15 @@ struct GenContext {
   std::unordered_map<const IC *, int64_t> branch_pos;
   std::unordered_map<int, int> pad_label;  // label -> label before its padding
   std::vector<int> spilled;      // registers pushed on sp for this IC
+  // Branch targets held in registers across loops (gen_targets.cpp).
+  struct HeldTarget {
+    int reg = 0;
+    int jump_label = 0;  // numbered at the start of each pass
+  };
+  std::unordered_map<const IC *, HeldTarget> held_target;                 // branch -> register
+  std::vector<const IC *> held_order;                                     // those branches in list order
+  std::unordered_map<const IC *, std::vector<const IC *>> target_loads;   // loop's first label -> branches
+  std::unordered_map<const IC *, std::vector<int>> held_until;            // loop's last IC -> registers
 };
 
 // gen_target.cpp: the user error for floating-point arithmetic the back end
@@ -131,12 +140,16 @@ bool operand_mentions(const Operand &o, int reg);  // as a value, a pointer or a
 bool ic_mentions(const IC *ic, int reg);
 bool regs_overlap(int a, int b);
 
+// gen_targets.cpp
+void hold_loop_targets(GenContext &g);
+
 // gen_addr.cpp
 void addressing_prepass(GenContext &g);
 bool reg_free_after(const IC *ic, int reg);
 
 // gen_frame.cpp
 void scan_function(GenContext &g);
+bool ic_needs_routine(const IC *ic);  // a 64-bit operation done by a support routine
 void gen_prologue(GenContext &g);
 void gen_epilogue(GenContext &g);
 
@@ -166,6 +179,7 @@ void gen_test(GenContext &g, IC *ic);
 void gen_compare(GenContext &g, IC *ic);
 void gen_branch(GenContext &g, IC *ic);
 void gen_label(GenContext &g, int label);
+void load_held_targets(GenContext &g, const IC *label_ic);
 int next_cond_branch(const IC *ic);
 
 // gen_call.cpp
