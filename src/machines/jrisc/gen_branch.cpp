@@ -153,6 +153,12 @@ static void compare_for(GenContext &g, IC *ic, int branch) {
     plain_compare(g, ic, branch, type);
     return;
   }
+  // Values whose difference cannot overflow compare in the short form.
+  uint8_t both = operand_class(g, ic->q1, type) & operand_class(g, ic->q2, type);
+  if (both && branch != BEQ && branch != BNE) {
+    plain_compare(g, ic, branch, type);
+    return;
+  }
   // a > c and a <= c become a >= c+1 and a < c+1, keeping the constant quick.
   Operand bumped = ic->q2;
   bool bump = is_const(ic->q2) && const_value(ic->q2, type) < INT32_MAX && (branch == BGT || branch == BLE);

@@ -105,6 +105,8 @@ struct GenContext {
   std::vector<const IC *> held_order;                                     // those branches in list order
   std::unordered_map<const IC *, std::vector<const IC *>> target_loads;   // loop's first label -> branches
   std::unordered_map<const IC *, std::vector<int>> held_until;            // loop's last IC -> registers
+  std::unordered_map<const Var *, uint8_t> value_class;                   // VC_ bits (gen_ranges.cpp)
+  uint8_t reg_class[MAXR + 1] = {};                                       // of registers read without a variable
 };
 
 // gen_target.cpp: the user error for floating-point arithmetic the back end
@@ -139,6 +141,12 @@ void release_temps(GenContext &g);
 bool operand_mentions(const Operand &o, int reg);  // as a value, a pointer or an address base
 bool ic_mentions(const IC *ic, int reg);
 bool regs_overlap(int a, int b);
+
+// gen_ranges.cpp: what a local int always holds, for the signed compares.
+constexpr uint8_t VC_NONNEG = 1;  // 0 .. 2^31-1
+constexpr uint8_t VC_HALF = 2;    // -2^30 .. 2^30-1
+void find_value_classes(GenContext &g);
+uint8_t operand_class(const GenContext &g, const Operand &o, int type);
 
 // gen_targets.cpp
 void hold_loop_targets(GenContext &g);

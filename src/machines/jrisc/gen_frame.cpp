@@ -96,6 +96,7 @@ void scan_function(GenContext &g) {
   }
   choose_frame_base(g);
   hold_loop_targets(g);
+  if (opt_bits & 1) find_value_classes(g);
   choose_saved(g);
   number_pad_labels(g);
   if (g.wa & WA_ALIGN_LABELS) g.start_label = new_label(g);

@@ -1,0 +1,180 @@
+// Value classes of local variables for the signed compares. JRISC has no
+// overflow flag, so a signed order needs the borrow carried into the sign
+// words (gen_branch.cpp) unless the difference cannot overflow: both values
+// non-negative, or both within -2^30 .. 2^30-1. This pass finds locals that
+// always hold such values.
+//
+// Reads: the IC list. A candidate is an AUTO or REGISTER variable whose
+// address is not taken and that is not volatile, so that only the ICs that
+// name it write it; every write must be a whole-word result whose class
+// follows from its operands (constants, converted narrow values, masks,
+// shifts, sums of non-negative values, ...). Optimistic fixpoint: all
+// candidates start in both classes and lose what one definition denies.
+// Changes: GenContext::value_class.
+#include <unordered_map>
+#include <vector>
+
+#include "machines/jrisc/gen_context.h"
+
+namespace {
+
+constexpr uint8_t ANY = 0;
+
+bool candidate(const Var *v) {
+  if (!v || (v->storage_class != AUTO && v->storage_class != REGISTER)) return false;
+  if (v->flags & VAR_ADDRESS_TAKEN) return false;
+  if (!v->type || (v->type->flags & VOLATILE)) return false;
+  int c = v->type->flags & NQ;
+  return c == INT || c == LONG;
+}
+
+const Var *var_of(const Operand &o) {
+  if (!(o.flags & VAROBJ) || (o.flags & (DREFOBJ | VARADR)) || !o.var) return nullptr;
+  if (o.flags & CONSTVAROBJ) return nullptr;
+  return o.var;
+}
+
+uint8_t const_class(int64_t c) {
+  uint8_t k = ANY;
+  if (c >= 0 && c <= INT32_MAX) k |= VC_NONNEG;
+  if (c >= -(int64_t{1} << 30) && c < (int64_t{1} << 30)) k |= VC_HALF;
+  return k;
+}
+
+struct Classes {
+  std::unordered_map<const Var *, uint8_t> of;
+  uint8_t operand(const Operand &o, int type) const {
+    if (is_const(o)) {
+      int t = type & NQ;
+      if (t != INT && t != LONG && t != CHAR && t != SHORT) return ANY;
+      return const_class(const_value(o, type));
+    }
+    const Var *v = var_of(o);
+    if (!v || o.value.vmax != 0) return ANY;
+    auto it = of.find(v);
+    return it == of.end() ? ANY : it->second;
+  }
+};
+
+bool is_signed_word(int type) {
+  int t = type & NQ;
+  return (t == INT || t == LONG) && !(type & UNSIGNED);
+}
+
+bool is_word(int type) {
+  int t = type & NQ;
+  return t == INT || t == LONG;
+}
+
+// The class of the value an IC writes to z.
+uint8_t result_class(const Classes &k, const IC *ic) {
+  int type = ic->optype;
+  uint8_t a = k.operand(ic->q1, type), b = k.operand(ic->q2, type);
+  int64_t c = is_const(ic->q2) ? const_value(ic->q2, ic->code == RSHIFT ? ic->optype2 : type) : -1;
+  switch (ic->code) {
+    case ASSIGN:
+      if (!is_word(type) || ic->q2.value.vmax != 4) return ANY;
+      return a;
+    case CONVERT: {
+      int from = ic->optype2 & NQ;
+      if (!is_word(type) || (from != CHAR && from != SHORT)) return ANY;
+      return (ic->optype2 & UNSIGNED) ? VC_NONNEG | VC_HALF : VC_HALF;
+    }
+    case ADD:
+      return is_signed_word(type) ? (a & b & VC_NONNEG) : ANY;
+    case MULT:
+      return is_signed_word(type) ? (a & b & VC_NONNEG) : ANY;
+    case AND: {
+      // 0 <= a & b <= b for a non-negative b: the result keeps b's class.
+      if (!is_word(type)) return ANY;
+      uint8_t r = ANY;
+      if (a & VC_NONNEG) r |= a;
+      if (b & VC_NONNEG) r |= b;
+      return r;
+    }
+    case RSHIFT:
+      if (!is_word(type) || c < 1 || c > 31) return ANY;
+      if (type & UNSIGNED) return c >= 2 ? VC_NONNEG | VC_HALF : VC_NONNEG;
+      return (a & VC_NONNEG) | VC_HALF;
+    case DIV:
+      if (!is_word(type)) return ANY;
+      if (type & UNSIGNED) return c >= 2 ? VC_NONNEG : ANY;
+      return a & b & VC_NONNEG;
+    case MOD:
+      if (!is_word(type) || c <= 0 || c > (int64_t{1} << 30)) return ANY;
+      return (type & UNSIGNED) ? VC_NONNEG | VC_HALF : VC_HALF | (a & VC_NONNEG);
+    default:
+      return ANY;
+  }
+}
+
+}  // namespace
+
+void find_value_classes(GenContext &g) {
+  Classes k;
+  std::vector<const IC *> defs;
+  for (const IC *ic = g.first; ic; ic = ic->next) {
+    for (const Operand *o : {&ic->q1, &ic->q2, &ic->z}) {
+      if (!(o->flags & VAROBJ) || !o->var || (o->flags & CONSTVAROBJ)) continue;
+      if (candidate(o->var)) k.of.emplace(o->var, VC_NONNEG | VC_HALF);
+    }
+  }
+  for (const IC *ic = g.first; ic; ic = ic->next) {
+    const Var *v = (ic->z.flags & DREFOBJ) ? nullptr : var_of(ic->z);
+    if (v && k.of.count(v)) defs.push_back(ic);
+  }
+  // A candidate written other than as a whole word by a known IC is ANY.
+  for (const IC *ic : defs)
+    if (ic->z.value.vmax != 0 || op_size(ic->optype) != 4) k.of[ic->z.var] = ANY;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const IC *ic : defs) {
+      uint8_t &cur = k.of[ic->z.var];
+      uint8_t next = cur & result_class(k, ic);
+      if (next != cur) cur = next, changed = true;
+    }
+  }
+  for (auto &[v, c] : k.of)
+    if (c) g.value_class[v] = c;
+  // Registers read without a variable (constants the allocator keeps in
+  // registers): the class every write to the register shares. Arrival
+  // registers of parameters and the result registers are written unseen.
+  uint8_t reg[MAXR + 1];
+  for (int r = 0; r <= MAXR; r++) reg[r] = VC_NONNEG | VC_HALF;
+  reg[RET_REG] = reg[RET_REG + 1] = ANY;
+  for (Var *v = levels[1].first_var; v; v = v->next)
+    if ((v->flags & VAR_REG_PARAM) && v->reg > 0 && v->reg <= MAXR) {
+      reg[v->reg] = ANY;
+      if (is_pair(v->reg)) reg[pair_lo(v->reg)] = reg[pair_hi(v->reg)] = ANY;
+    }
+  for (const IC *ic = g.first; ic; ic = ic->next) {
+    const Operand &z = ic->z;
+    if ((z.flags & (REGOBJ | DREFOBJ)) != REGOBJ || z.reg <= 0 || z.reg > MAXR) continue;
+    uint8_t c = ANY;
+    const Var *v = var_of(z);
+    if (ic->code == GETRETURN || ic->code == CALL || is_pair(z.reg) || z.value.vmax != 0) {
+      c = ANY;
+    } else if (v) {
+      auto it = g.value_class.find(v);
+      c = it == g.value_class.end() ? ANY : it->second;
+    } else if (op_size(ic->optype) == 4) {
+      c = result_class(k, ic);
+    }
+    reg[z.reg] &= c;
+    if (is_pair(z.reg)) reg[pair_lo(z.reg)] = reg[pair_hi(z.reg)] = ANY;
+  }
+  for (int r = 0; r <= MAXR; r++) g.reg_class[r] = reg[r];
+}
+
+uint8_t operand_class(const GenContext &g, const Operand &o, int type) {
+  if (is_const(o)) {
+    int t = type & NQ;
+    if (t != INT && t != LONG) return 0;
+    return const_class(const_value(o, type));
+  }
+  if ((o.flags & (REGOBJ | DREFOBJ | VAROBJ)) == REGOBJ && o.reg > 0 && o.reg <= MAXR) return g.reg_class[o.reg];
+  const Var *v = var_of(o);
+  if (!v || o.value.vmax != 0) return 0;
+  auto it = g.value_class.find(v);
+  return it == g.value_class.end() ? 0 : it->second;
+}
