@@ -284,6 +284,37 @@ static void emit_signed_divmod(GenContext &g, const IC *ic, int b, int zreg) {
   emit(g, "\txor\t%s,%s\n\tsub\t%s,%s\n", s, z, s, z);
 }
 
+// Remainder by a constant c != 0 without the remainder register: x - (x / c) * c
+// on the magnitudes, the sign of x applied to a signed result. False when
+// the product would need the general multiplication.
+static bool emit_mod_const(GenContext &g, const IC *ic, int64_t c, int zreg) {
+  bool is_unsigned = ic->optype & UNSIGNED;
+  uint32_t m = is_unsigned ? static_cast<uint32_t>(c) : static_cast<uint32_t>(c < 0 ? -c : c);
+  if (m == 0 || !cheap_multiplier(m)) return false;
+  const char *z = rname(zreg);
+  if ((m & (m - 1)) == 0 && is_unsigned) {  // a mask
+    load_constant(g, R28, m - 1);
+    emit(g, "\tand\t%s,%s\n", rname(R28), z);
+    return true;
+  }
+  int q = temp_register(g, ic, {zreg, R28, R29, R30});
+  int mag = zreg;  // the dividend's magnitude
+  if (!is_unsigned) {
+    mag = temp_register(g, ic, {zreg, q, R28, R29, R30});
+    emit(g, "\tmove\t%s,%s\n\tabs\t%s\n", z, rname(mag), rname(mag));
+  }
+  load_constant(g, R28, m);
+  emit(g, "\tmove\t%s,%s\n\tdiv\t%s,%s\n\tor\t%s,%s\n", rname(mag), rname(q), rname(R28), rname(q),
+       rname(q), rname(q));
+  emit_mult_const(g, m, q);
+  emit(g, "\tsub\t%s,%s\n", rname(q), rname(mag));
+  if (!is_unsigned) {  // (r ^ s) - s with s the sign of x
+    emit(g, "\tsharq\t31,%s\n\txor\t%s,%s\n\tsub\t%s,%s\n\tmove\t%s,%s\n", z, z, rname(mag), z,
+         rname(mag), rname(mag), z);
+  }
+  return true;
+}
+
 static void emit_divmod(GenContext &g, const IC *ic, int b, int zreg) {
   if (!(ic->optype & UNSIGNED)) return emit_signed_divmod(g, ic, b, zreg);
   if (ic->code == MOD) return emit_hw_remainder(g, b, zreg);
@@ -318,6 +349,11 @@ void gen_binary(GenContext &g, IC *ic) {
   }
   if (ic->code == MULT && op_size(ic->optype) == 4 && is_const(ic->q2) &&
       emit_mult_const(g, static_cast<uint32_t>(const_value(ic->q2, ic->optype)), zreg)) {
+    store_value(g, zreg, ic->z, ic->optype);
+    return;
+  }
+  if (ic->code == MOD && op_size(ic->optype) == 4 && is_const(ic->q2) &&
+      emit_mod_const(g, ic, const_value(ic->q2, ic->optype), zreg)) {
     store_value(g, zreg, ic->z, ic->optype);
     return;
   }

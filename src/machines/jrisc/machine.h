@@ -199,6 +199,9 @@ const char *support_function(int code, int type, int type2);
 // The code generator makes a word-sized multiplication inline from the 16x16
 // multiplier: the optimizer keeps MULT instead of calling the routine.
 bool multiply_inline(int type);
+// Likewise a division or remainder of word-sized integers by a constant
+// other than 0 (the divider and the multiplier, no routine).
+bool divide_inline(int code, int type, const Operand *divisor);
 // A constant factor the code generator multiplies by with shifts and adds,
 // or with one 16-bit product pair: better left a constant than held in a
 // register.

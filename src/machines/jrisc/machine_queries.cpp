@@ -83,6 +83,14 @@ bool multiply_inline(int type) {
   return t >= CHAR && t <= LONG;
 }
 
+bool divide_inline(int code, int type, const Operand *divisor) {
+  if ((code != DIV && code != MOD) || !multiply_inline(type)) return false;
+  if ((divisor->flags & (CONSTOBJ | DREFOBJ | VAROBJ)) != CONSTOBJ) return false;
+  load_const(&divisor->value, type);
+  uint64_t v = (type & UNSIGNED) ? max_uint_value : static_cast<uint64_t>(max_int_value);
+  return (v & 0xFFFFFFFFu) != 0;
+}
+
 // Powers of two, sums and differences of two, their negations, and 16-bit
 // factors (two products and a shift).
 bool cheap_multiplier(uint32_t c) {
