@@ -35,6 +35,11 @@ int new_label(GenContext &) { return ++label_counter; }
 // Upper bound of the bytes one line of text assembles to.
 static int64_t line_bytes(const char *line, size_t len) {
   if (len < 2 || line[0] != '\t') return 0;  // labels, comments, markers
+  if (strncmp(line + 1, ".long", 5) == 0) {  // a table: 4 bytes a word
+    int64_t words = 1;
+    for (size_t i = 6; i < len; i++) words += line[i] == ',';
+    return 4 * words;
+  }
   if (line[1] == '.') {  // "\t.p2alignw N": at most 2^N - 2 bytes of padding
     if (strncmp(line + 1, ".p2alignw", 9) != 0) return 0;
     const char *p = line + 10;
@@ -127,6 +132,13 @@ static void set_busy(GenContext &g, int reg, bool busy) {
 }
 
 static void gen_ic(GenContext &g, IC *ic) {
+  auto chain = g.switch_at.find(ic);
+  if (chain != g.switch_at.end()) {
+    release_pending(g);
+    gen_switch(g, chain->second);
+    return;
+  }
+  if (g.switch_skip.count(ic)) return;
   bool keeps_flags = is_branch(ic->code) || ic->code == ALLOCREG || ic->code == FREEREG || ic->code == NOP;
   if (!keeps_flags) g.cmp_ic = nullptr;
   switch (ic->code) {

@@ -314,6 +314,14 @@ void load_held_targets(GenContext &g, const IC *label_ic) {
   }
 }
 
+void emit_branch(GenContext &g, const char *cond, int label) { emit_jump(g, nullptr, cond, label); }
+
+void emit_delay_slot(GenContext &g) { delay_slot(g); }
+
+std::string branch_target(const GenContext &g, int label, int jump_label) {
+  return corrected_target(g, label, jump_label);
+}
+
 void gen_label(GenContext &g, int label) {
   if (g.wa & WA_ALIGN_LABELS) {
     auto pad = g.pad_label.find(label);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "main.h"
@@ -106,7 +107,18 @@ struct GenContext {
   std::unordered_map<const IC *, std::vector<const IC *>> target_loads;   // loop's first label -> branches
   std::unordered_map<const IC *, std::vector<int>> held_until;            // loop's last IC -> registers
   std::unordered_map<const Var *, uint8_t> value_class;                   // VC_ bits (gen_ranges.cpp)
-  uint8_t reg_class[MAXR + 1] = {};                                       // of registers read without a variable
+  uint8_t reg_class[MAXR + 1] = {};
+  bool reg_const_known[MAXR + 1] = {};  // registers read without a variable: every write is reg_const
+  uint32_t reg_const[MAXR + 1] = {};
+  // Switch chains dispatched through a table (gen_switch.cpp).
+  struct SwitchChain {
+    int reg = 0;               // the tested register
+    int64_t lo = 0;            // smallest case
+    std::vector<int> labels;   // per value from lo: case label, 0 for none
+    int after = 0, table = 0, jump_label = 0;
+  };
+  std::unordered_map<const IC *, SwitchChain> switch_at;  // first test of a chain
+  std::unordered_set<const IC *> switch_skip;             // its tests and branches                                       // of registers read without a variable
 };
 
 // gen_target.cpp: the user error for floating-point arithmetic the back end
@@ -148,6 +160,10 @@ constexpr uint8_t VC_HALF = 2;    // -2^30 .. 2^30-1
 void find_value_classes(GenContext &g);
 uint8_t operand_class(const GenContext &g, const Operand &o, int type);
 
+// gen_switch.cpp
+void find_switch_chains(GenContext &g);
+void gen_switch(GenContext &g, const GenContext::SwitchChain &c);
+
 // gen_targets.cpp
 void hold_loop_targets(GenContext &g);
 
@@ -188,6 +204,9 @@ void gen_compare(GenContext &g, IC *ic);
 void gen_branch(GenContext &g, IC *ic);
 void gen_label(GenContext &g, int label);
 void load_held_targets(GenContext &g, const IC *label_ic);
+void emit_branch(GenContext &g, const char *cond, int label);  // no IC: the long form
+void emit_delay_slot(GenContext &g);
+std::string branch_target(const GenContext &g, int label, int jump_label);  // with the correction
 int next_cond_branch(const IC *ic);
 
 // gen_call.cpp

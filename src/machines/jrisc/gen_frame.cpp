@@ -95,8 +95,8 @@ void scan_function(GenContext &g) {
     note_operand(g, ic->z);
   }
   choose_frame_base(g);
+  find_switch_chains(g);
   hold_loop_targets(g);
-  if (opt_bits & 1) find_value_classes(g);
   choose_saved(g);
   number_pad_labels(g);
   if (g.wa & WA_ALIGN_LABELS) g.start_label = new_label(g);

@@ -10,7 +10,8 @@
 // follows from its operands (constants, converted narrow values, masks,
 // shifts, sums of non-negative values, ...). Optimistic fixpoint: all
 // candidates start in both classes and lose what one definition denies.
-// Changes: GenContext::value_class.
+// Changes: GenContext::value_class, and for registers read without a
+// variable (the allocator's constants) their class and constant.
 #include <unordered_map>
 #include <vector>
 
@@ -140,12 +141,19 @@ void find_value_classes(GenContext &g) {
   // registers): the class every write to the register shares. Arrival
   // registers of parameters and the result registers are written unseen.
   uint8_t reg[MAXR + 1];
+  int writes[MAXR + 1] = {};
+  bool unknown[MAXR + 1] = {};  // written unseen or with different values
   for (int r = 0; r <= MAXR; r++) reg[r] = VC_NONNEG | VC_HALF;
   reg[RET_REG] = reg[RET_REG + 1] = ANY;
+  unknown[RET_REG] = unknown[RET_REG + 1] = true;
   for (Var *v = levels[1].first_var; v; v = v->next)
     if ((v->flags & VAR_REG_PARAM) && v->reg > 0 && v->reg <= MAXR) {
       reg[v->reg] = ANY;
-      if (is_pair(v->reg)) reg[pair_lo(v->reg)] = reg[pair_hi(v->reg)] = ANY;
+      unknown[v->reg] = true;
+      if (is_pair(v->reg)) {
+        reg[pair_lo(v->reg)] = reg[pair_hi(v->reg)] = ANY;
+        unknown[pair_lo(v->reg)] = unknown[pair_hi(v->reg)] = true;
+      }
     }
   for (const IC *ic = g.first; ic; ic = ic->next) {
     const Operand &z = ic->z;
@@ -162,8 +170,22 @@ void find_value_classes(GenContext &g) {
     }
     reg[z.reg] &= c;
     if (is_pair(z.reg)) reg[pair_lo(z.reg)] = reg[pair_hi(z.reg)] = ANY;
+    // Constants the allocator keeps in registers: every write the same one.
+    bool constant = ic->code == ASSIGN && !v && is_const(ic->q1) && op_size(ic->optype) == 4 &&
+                    !is_pair(z.reg);
+    uint32_t value = constant ? static_cast<uint32_t>(const_value(ic->q1, ic->optype)) : 0;
+    auto note = [&](int r, bool known) {
+      if (!known || (writes[r] && g.reg_const[r] != value)) unknown[r] = true;
+      g.reg_const[r] = value;
+      writes[r]++;
+    };
+    note(z.reg, constant);
+    if (is_pair(z.reg)) note(pair_lo(z.reg), false), note(pair_hi(z.reg), false);
   }
-  for (int r = 0; r <= MAXR; r++) g.reg_class[r] = reg[r];
+  for (int r = 0; r <= MAXR; r++) {
+    g.reg_class[r] = reg[r];
+    g.reg_const_known[r] = writes[r] && !unknown[r];
+  }
 }
 
 uint8_t operand_class(const GenContext &g, const Operand &o, int type) {

@@ -108,7 +108,7 @@ void hold_loop_targets(GenContext &g) {
     return true;
   };
   for (auto [at, target] : branches) {
-    if (target < 0) continue;
+    if (target < 0 || g.switch_skip.count(ics[at])) continue;  // dispatched through a table
     for (const Loop &l : loops) {
       if (at < l.head || at > l.end || target < l.head || target > l.end) continue;
       bool call = calls[l.end + 1] != calls[l.head];
