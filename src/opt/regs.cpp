@@ -126,41 +126,27 @@ bool word_type(const Type *t) {
   return word_code(c) || (c == ENUM && type_size(t) == 4);
 }
 
-// char and short values live in registers too: the code generator extends
-// a narrow register wherever its value is read as a wider one.
-bool narrow_type(const Type *t) {
-  if (!t || (t->flags & VOLATILE)) return false;
-  int c = t->flags & NQ;
-  return c == CHAR || c == SHORT;
-}
-
 bool eligible_var(const Var *v) {
   if (!v || (v->storage_class != AUTO && v->storage_class != REGISTER)) return false;
   if (v->flags & VAR_ADDRESS_TAKEN) return false;
   if (v->const_operand.flags) return false;
-  return word_type(v->type) || narrow_type(v->type);
+  return word_type(v->type);
 }
 
-// Whether this access reads or writes the whole variable as one value of
-// its own type (one word, or the whole char or short).
+// Whether this access reads or writes the whole variable as one word.
 bool whole_word_access(const IC *ic, const Operand *o) {
   if (o->flags & (VARADR | REGOBJ | CONSTVAROBJ)) return false;
   if (o->value.vmax != 0) return false;
-  bool narrow = o->var && narrow_type(o->var->type);
-  int code = narrow ? o->var->type->flags & NQ : 0;
-  int64_t size = narrow ? type_size(o->var->type) : 4;
-  auto fits = [&](int type) { return narrow ? (type & NQ) == code : word_code(type); };
-  if (o->flags & DREFOBJ) return !narrow;  // reads the pointer held in it
+  if (o->flags & DREFOBJ) return true;  // reads the pointer held in it
   switch (ic->code) {
-    case ASSIGN: return fits(ic->optype) && ic->q2.value.vmax == size;
-    case PUSH: return o == &ic->q1 && fits(ic->optype) && ic->z.value.vmax == size;
-    case GETRETURN: return fits(ic->optype) && ic->q2.value.vmax == size;
+    case ASSIGN: return word_code(ic->optype) && ic->q2.value.vmax == 4;
+    case PUSH: return o == &ic->q1 && word_code(ic->optype) && ic->z.value.vmax == 4;
+    case GETRETURN: return word_code(ic->optype) && ic->q2.value.vmax == 4;
     case CALL: case ADDRESS: return false;
     case MOVEFROMREG: case MOVETOREG: return false;
     default: break;
   }
   int t = operand_type(ic, o);
-  if (narrow) return (t & NQ) == code;
   return (t & NQ) == ENUM ? true : word_code(t);
 }
 
