@@ -135,10 +135,18 @@ static void gen_ic(GenContext &g, IC *ic) {
   auto chain = g.switch_at.find(ic);
   if (chain != g.switch_at.end()) {
     release_pending(g);
-    gen_switch(g, chain->second);
+    gen_switch(g, ic, chain->second);
     return;
   }
-  if (g.switch_skip.count(ic)) return;
+  if (g.switch_skip.count(ic) || g.post_dec_copy.count(ic) || g.post_inc_copy.count(ic) ||
+      g.post_inc_skip.count(ic))
+    return;
+  auto post_dec = g.post_dec_test.find(ic);
+  if (post_dec != g.post_dec_test.end()) {
+    release_pending(g);
+    gen_post_decrement_test(g, ic, post_dec->second);
+    return;
+  }
   bool keeps_flags = is_branch(ic->code) || ic->code == ALLOCREG || ic->code == FREEREG || ic->code == NOP;
   if (!keeps_flags) g.cmp_ic = nullptr;
   switch (ic->code) {
@@ -177,6 +185,11 @@ static void gen_ic(GenContext &g, IC *ic) {
     default: gen_fault(ic);
   }
   release_temps(g);
+  auto add = g.post_inc_add.find(ic);
+  if (add != g.post_inc_add.end()) {
+    gen_binary(g, add->second);
+    release_temps(g);
+  }
 }
 
 static void start_pass(GenContext &g, bool measuring) {
@@ -190,7 +203,7 @@ static void start_pass(GenContext &g, bool measuring) {
   g.cmp_ic = nullptr;
   g.changed[0] = g.changed[1] = 0;
   g.spilled.clear();
-  for (int r = 0; r <= MAXR; r++) g.busy[r] = false;
+  for (int r = 0; r <= MAXR; r++) g.busy[r] = false, g.sign_of[r] = 0;
   label_counter = g.label_base;
   for (const IC *b : g.held_order) g.held_target[b].jump_label = new_label(g);
 }
@@ -202,7 +215,11 @@ static void run_pass(GenContext &g, bool measuring) {
     gen_ic(g, ic);
     auto held = g.held_until.find(ic);
     if (held != g.held_until.end())
-      for (int r : held->second) set_busy(g, r, false);
+      for (int r : held->second) {
+        set_busy(g, r, false);
+        for (int v = 0; v <= MAXR; v++)
+          if (g.sign_of[v] == r) g.sign_of[v] = 0;
+      }
   }
   gen_epilogue(g);
 }

@@ -132,7 +132,7 @@ void gen_convert(GenContext &g, IC *ic) {
   load_value(g, zreg, ic->q1, from);
   if (to_size > from_size || is_reg(ic->z)) {
     bool is_unsigned = (from & UNSIGNED) || (from & NQ) == BOOL;
-    if (!is_unsigned || from_reg) extend(g, zreg, from_size, is_unsigned);
+    if ((!is_unsigned || from_reg) && !g.zero_extended.count(ic)) extend(g, zreg, from_size, is_unsigned);
   }
   store_value(g, zreg, ic->z, to);
 }

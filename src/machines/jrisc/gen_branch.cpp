@@ -92,8 +92,13 @@ static void signed_less(GenContext &g, const IC *ic, const Operand &a, const Ope
     load_value(g, rb, b, type);
   }
   const char *x = rname(R30), *y = rname(R29);
-  emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(ra), x, x);
-  if (is_const(b)) {
+  if (g.sign_of[ra])
+    emit(g, "\tmove\t%s,%s\n", rname(g.sign_of[ra]), x);
+  else
+    emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(ra), x, x);
+  if (rb && !quick && g.sign_of[rb]) {
+    y = rname(g.sign_of[rb]);
+  } else if (is_const(b)) {
     emit(g, "\tmoveq\t0,%s\n", y);
     if (const_value(b, type) < 0) emit(g, "\tnot\t%s\n", y);
   } else {
@@ -304,17 +309,30 @@ void gen_branch(GenContext &g, IC *ic) {
 
 // The targets of the loop's held branches, loaded once before its first label.
 void load_held_targets(GenContext &g, const IC *label_ic) {
+  auto signs = g.sign_loads.find(label_ic);
+  if (signs != g.sign_loads.end())
+    for (auto [r, s] : signs->second) {
+      emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(r), rname(s), rname(s));
+      mark_changed(g, s);
+      g.busy[s] = true;
+      g.sign_of[r] = s;
+    }
   auto loads = g.target_loads.find(label_ic);
   if (loads == g.target_loads.end()) return;
   for (const IC *b : loads->second) {
     const GenContext::HeldTarget &h = g.held_target[b];
-    emit(g, "\tmovei\t%s,%s\n", corrected_target(g, b->optype, h.jump_label).c_str(), rname(h.reg));
+    emit(g, "\tmovei\t%s,%s\n", corrected_target(g, h.label, h.jump_label).c_str(), rname(h.reg));
     mark_changed(g, h.reg);
     g.busy[h.reg] = true;
   }
 }
 
-void emit_branch(GenContext &g, const char *cond, int label) { emit_jump(g, nullptr, cond, label); }
+// A branch made by the code generator itself (no IC of its own): the long
+// form, or the target held for `ic`.
+void emit_branch(GenContext &g, const IC *ic, const char *cond, int label) {
+  if (!g.held_target.count(ic)) ic = nullptr;
+  emit_jump(g, ic, cond, label);
+}
 
 void emit_delay_slot(GenContext &g) { delay_slot(g); }
 
@@ -331,4 +349,66 @@ void gen_label(GenContext &g, int label) {
   if (g.measuring) g.label_pos[label] = g.pos;
   emit(g, "l%d:\n", label);
   if (g.wa & WA_ALIGN_LABELS) emit(g, "\tnop\n");
+}
+
+// x-- > 0 and its kind: the copy t = x, x = x - 1, a test of t and one
+// branch. The subtraction's flags already tell: old x > 0 (signed) is new
+// x >= 0 (x - 1 does not overflow where x-- is defined), old x == 0 is a
+// borrow. The copy goes; the test only names the condition.
+namespace {
+
+const IC *next_real(const IC *ic) {
+  for (const IC *p = ic->next; p; p = p->next)
+    if (p->code != ALLOCREG && p->code != FREEREG && p->code != NOP) return p;
+  return nullptr;
+}
+
+bool word_reg(const Operand &o) { return is_reg(o) && !is_pair(o.reg); }
+
+}  // namespace
+
+void find_post_decrements(GenContext &g) {
+  for (const IC *a = g.first; a; a = a->next) {
+    if (a->code != ASSIGN || op_size(a->optype) != 4 || !word_reg(a->z) || !word_reg(a->q1) ||
+        a->z.reg == a->q1.reg || is_block_copy(a))
+      continue;
+    int t = a->z.reg, x = a->q1.reg;
+    const IC *b = next_real(a);
+    if (!b || (b->code != SUB && b->code != ADD) || op_size(b->optype) != 4 || !word_reg(b->z) ||
+        !word_reg(b->q1) || b->z.reg != x || b->q1.reg != x || !is_const(b->q2))
+      continue;
+    int64_t step = const_value(b->q2, b->optype);
+    if (!(b->code == SUB ? step == 1 : step == -1)) continue;
+    const IC *c = next_real(b);
+    if (!c || op_size(c->optype) != 4 || !word_reg(c->q1) || c->q1.reg != t) continue;
+    if (!(c->code == TEST || (c->code == COMPARE && is_const(c->q2) && const_value(c->q2, c->optype) == 0)))
+      continue;
+    // Nothing else reads t, and exactly one conditional branch reads the flags.
+    bool clean = true;
+    for (const IC *p = a->next; p != c; p = p->next)
+      if ((p->code == ALLOCREG || p->code == FREEREG) && regs_overlap(p->q1.reg, t)) clean = false;
+    if (!clean || !reg_free_after(c, t)) continue;
+    int branch = next_cond_branch(c), branches = 0;
+    for (const IC *p = c->next; p && (is_branch(p->code) || p->code == ALLOCREG || p->code == FREEREG || p->code == NOP); p = p->next)
+      branches += is_cond_branch(p->code);
+    if (branches != 1) continue;
+    bool is_signed = !is_unsigned_compare(c->optype);
+    const char *cond = nullptr;
+    switch (branch) {
+      case BGT: cond = is_signed ? "pl" : "hs"; break;
+      case BLE: cond = is_signed ? "mi" : "lo"; break;
+      case BEQ: cond = "lo"; break;
+      case BNE: cond = "hs"; break;
+      default: break;
+    }
+    if (!cond) continue;
+    g.post_dec_copy.insert(a);
+    g.post_dec_test[c] = cond;
+  }
+}
+
+void gen_post_decrement_test(GenContext &g, const IC *c, const char *cond) {
+  g.cmp_rejected = false;
+  g.cmp_ic = nullptr;
+  set_flags_mode(g, c->optype, CondMode::only, next_cond_branch(c), cond);
 }

@@ -96,6 +96,7 @@ void scan_function(GenContext &g) {
   }
   choose_frame_base(g);
   find_switch_chains(g);
+  if (opt_bits & 1) find_narrow_equalities(g), find_post_decrements(g), find_post_increments(g);
   hold_loop_targets(g);
   choose_saved(g);
   number_pad_labels(g);

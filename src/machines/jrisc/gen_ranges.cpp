@@ -200,3 +200,57 @@ uint8_t operand_class(const GenContext &g, const Operand &o, int type) {
   auto it = g.value_class.find(v);
   return it == g.value_class.end() ? 0 : it->second;
 }
+
+// Equality of two narrow values loaded from memory: a signed char (or
+// short) compared for equality with another of its size, or with a constant
+// that reads the same zero-extended, needs no sign extension, since the
+// loads zero-extend both. The CONVERTs whose registers only that compare
+// reads keep the loaded value as it is.
+namespace {
+
+// The CONVERT that last wrote `reg` before `cmp` in its block, when nothing
+// else in between names the register.
+const IC *narrow_load(const IC *cmp, int reg) {
+  for (const IC *p = cmp->prev; p; p = p->prev) {
+    if (p->code == LABEL || p->code == CALL || is_branch(p->code)) return nullptr;
+    if (p->code == ALLOCREG || p->code == FREEREG) {
+      if (regs_overlap(p->q1.reg, reg)) return nullptr;
+      continue;
+    }
+    bool writes = (p->z.flags & (REGOBJ | DREFOBJ)) == REGOBJ && p->z.reg == reg;
+    if (!writes) {
+      if (ic_mentions(p, reg)) return nullptr;
+      continue;
+    }
+    if (p->code != CONVERT || op_size(p->optype) != 4) return nullptr;
+    int from = p->optype2;
+    if ((from & UNSIGNED) || ((from & NQ) != CHAR && (from & NQ) != SHORT)) return nullptr;
+    if (is_reg(p->q1) || is_const(p->q1)) return nullptr;  // only loads zero-extend
+    return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void find_narrow_equalities(GenContext &g) {
+  for (const IC *ic = g.first; ic; ic = ic->next) {
+    if (ic->code != COMPARE || op_size(ic->optype) != 4 || is_wide(ic->optype)) continue;
+    bool equality = true;  // only BEQ/BNE read the flags
+    for (const IC *p = ic->next; p && (is_branch(p->code) || p->code == ALLOCREG || p->code == FREEREG || p->code == NOP); p = p->next)
+      if (is_cond_branch(p->code) && p->code != BEQ && p->code != BNE) equality = false;
+    if (!equality || !is_reg(ic->q1) || is_pair(ic->q1.reg)) continue;
+    const IC *a = narrow_load(ic, ic->q1.reg);
+    if (!a || !reg_free_after(ic, ic->q1.reg)) continue;
+    int64_t limit = (a->optype2 & NQ) == CHAR ? 127 : 32767;
+    if (is_reg(ic->q2) && !is_pair(ic->q2.reg) && ic->q2.reg != ic->q1.reg) {
+      const IC *b = narrow_load(ic, ic->q2.reg);
+      if (!b || (b->optype2 & NQ) != (a->optype2 & NQ) || !reg_free_after(ic, ic->q2.reg)) continue;
+      g.zero_extended.insert(a);
+      g.zero_extended.insert(b);
+    } else if (is_const(ic->q2)) {
+      int64_t c = const_value(ic->q2, ic->optype);
+      if (c >= 0 && c <= limit) g.zero_extended.insert(a);
+    }
+  }
+}

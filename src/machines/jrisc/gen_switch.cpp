@@ -86,13 +86,14 @@ void find_switch_chains(GenContext &g) {
     c.table = new_label(g);
     c.jump_label = new_label(g);
     if (g.wa & WA_ALIGN_LABELS) g.pad_label[c.after] = new_label(g);
+    c.last = members.back();
     for (const IC *m : members) g.switch_skip.insert(m);
     g.switch_at[ic] = std::move(c);
     ic = const_cast<IC *>(members.back());
   }
 }
 
-void gen_switch(GenContext &g, const GenContext::SwitchChain &c) {
+void gen_switch(GenContext &g, const IC *first, const GenContext::SwitchChain &c) {
   const char *x = rname(R29);
   emit(g, "\tmove\t%s,%s\n", rname(c.reg), x);
   emit_addsub(g, "sub", c.lo, R29, R28);
@@ -103,7 +104,7 @@ void gen_switch(GenContext &g, const GenContext::SwitchChain &c) {
     load_constant(g, R28, static_cast<uint64_t>(top));
     emit(g, "\tcmp\t%s,%s\n", rname(R28), x);
   }
-  emit_branch(g, "hi", c.after);
+  emit_branch(g, first, "hi", c.after);
   emit(g, "\tshlq\t2,%s\n\tmovei\tl%d,%s\n\tadd\t%s,%s\n\tload\t(%s),%s\n", x, c.table, rname(R28),
        rname(R28), x, x, rname(R30));
   if (g.wa & WA_ALIGN_JUMPS) emit(g, "\t.p2alignw 2,0xe400\n");

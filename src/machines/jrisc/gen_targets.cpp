@@ -107,31 +107,108 @@ void hold_loop_targets(GenContext &g) {
       if (t.head <= l.end && l.head <= t.end) return false;
     return true;
   };
-  for (auto [at, target] : branches) {
-    if (target < 0 || g.switch_skip.count(ics[at])) continue;  // dispatched through a table
-    for (const Loop &l : loops) {
-      if (at < l.head || at > l.end || target < l.head || target > l.end) continue;
-      bool call = calls[l.end + 1] != calls[l.head];
-      int best = 0;
-      for (int r = reg_r(2); r < R27; r++) {
-        if (!holdable(g, r) || (busy_at[l.head] >> r & 1) || touched(r, l.head, l.end) || !free_over(r, l))
-          continue;
-        bool scratch = g.t.scratch[r];
-        if (call && scratch) continue;
-        // Scratch or already saved registers cost nothing; a new callee-saved
-        // one costs its save and restore.
-        bool free_now = scratch || g.used[r];
-        if (!best || (free_now && !(g.t.scratch[best] || g.used[best]))) best = r;
-        if (free_now) break;
-      }
-      if (!best) continue;
+  // A register free over the whole loop: scratch ones only when nothing in
+  // the loop calls; scratch or already saved registers cost nothing, a new
+  // callee-saved one its save and restore.
+  auto pick = [&](const Loop &l, bool free_only) {
+    bool call = calls[l.end + 1] != calls[l.head];
+    int best = 0;
+    for (int r = reg_r(2); r < R27; r++) {
+      if (!holdable(g, r) || (busy_at[l.head] >> r & 1) || touched(r, l.head, l.end) || !free_over(r, l))
+        continue;
+      bool scratch = g.t.scratch[r];
+      if (call && scratch) continue;
+      bool free_now = scratch || g.used[r];
+      if (free_only && !free_now) continue;
+      if (!best || (free_now && !(g.t.scratch[best] || g.used[best]))) best = r;
+      if (free_now) break;
+    }
+    if (best) {
       if (!g.t.scratch[best]) g.used[best] = true;
       taken[best].push_back(l);
-      g.held_target[ics[at]] = {best, 0};
-      g.held_order.push_back(ics[at]);  // in list order: jump labels are numbered so
-      g.target_loads[ics[l.head]].push_back(ics[at]);
       g.held_until[ics[l.end]].push_back(best);
+    }
+    return best;
+  };
+  for (auto [at, target] : branches) {
+    if (target < 0 || g.switch_skip.count(ics[at])) continue;  // dispatched through a table
+    // The outermost loop with a register that costs nothing, else the
+    // outermost one at the price of a new callee-saved register.
+    for (bool free_only : {true, false}) {
+      const Loop *held = nullptr;
+      for (const Loop &l : loops) {
+        if (at < l.head || at > l.end || target < l.head || target > l.end) continue;
+        int best = pick(l, free_only);
+        if (!best) continue;
+        g.held_target[ics[at]] = {best, ics[at]->optype, 0};
+        g.held_order.push_back(ics[at]);
+        g.target_loads[ics[l.head]].push_back(ics[at]);
+        held = &l;
+        break;
+      }
+      if (held) break;
+    }
+  }
+  // The range check of a switch dispatched through a table branches to the
+  // code after the chain.
+  std::unordered_map<const IC *, int> position;
+  for (int i = 0; i < n; i++) position[ics[i]] = i;
+  for (auto &[first, chain] : g.switch_at) {
+    int at = position[first], target = position[chain.last] + 1;
+    for (const Loop &l : loops) {
+      if (at < l.head || target > l.end) continue;
+      int best = pick(l, false);
+      if (!best) continue;
+      g.held_target[first] = {best, chain.after, 0};
+      g.held_order.push_back(first);
+      g.target_loads[ics[l.head]].push_back(first);
       break;
+    }
+  }
+  // Sign words of values a loop compares in signed order but never changes
+  // (the exact signed compare subtracts them with the borrow), made once
+  // before the outermost such loop.
+  std::vector<std::vector<int>> written(R27);
+  for (int i = 0; i < n; i++) {
+    const IC *ic = ics[i];
+    for (int r = reg_r(0); r < R27; r++) {
+      bool w = ((ic->code == ALLOCREG || ic->code == FREEREG) && regs_overlap(ic->q1.reg, r)) ||
+               ((ic->z.flags & (REGOBJ | DREFOBJ)) == REGOBJ && regs_overlap(ic->z.reg, r)) ||
+               (ic->code == SETRETURN && regs_overlap(ic->z.reg, r)) ||
+               ((ic->code == CALL || ic_needs_routine(ic)) && g.t.scratch[r]);
+      if (w) written[r].push_back(i);
+    }
+  }
+  auto changes = [&](int r, const Loop &l) {
+    auto it = std::lower_bound(written[r].begin(), written[r].end(), l.head);
+    return it != written[r].end() && *it <= l.end;
+  };
+  std::vector<std::vector<Loop>> signed_in(R27);  // loops that already hold a register's sign
+  for (int i = 0; i < n; i++) {
+    const IC *ic = ics[i];
+    if (ic->code != COMPARE || op_size(ic->optype) != 4 || is_wide(ic->optype) || (ic->optype & UNSIGNED) ||
+        (ic->optype & NQ) == POINTER)
+      continue;
+    int branch = next_cond_branch(ic);
+    if (branch == BEQ || branch == BNE || !branch) continue;
+    // Compares that need no sign words: tests against 0, short forms.
+    if (is_const(ic->q2) && const_value(ic->q2, ic->optype) == 0) continue;
+    if (operand_class(g, ic->q1, ic->optype) & operand_class(g, ic->q2, ic->optype)) continue;
+    for (const Operand *o : {&ic->q1, &ic->q2}) {
+      if (!is_reg(*o) || is_pair(o->reg) || o->reg >= R27 || o->reg < reg_r(0)) continue;
+      int r = o->reg;
+      bool done = false;
+      for (const Loop &l : signed_in[r])
+        if (l.head <= i && i <= l.end) done = true;
+      if (done) continue;
+      for (const Loop &l : loops) {
+        if (i < l.head || i > l.end || !(busy_at[l.head] >> r & 1) || changes(r, l)) continue;
+        int s = pick(l, false);
+        if (!s) break;
+        signed_in[r].push_back(l);
+        g.sign_loads[ics[l.head]].push_back({r, s});
+        break;
+      }
     }
   }
 }
