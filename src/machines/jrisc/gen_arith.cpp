@@ -357,6 +357,15 @@ void gen_binary(GenContext &g, IC *ic) {
     store_value(g, zreg, ic->z, ic->optype);
     return;
   }
+  // index + address of a local: the frame base is added as it is.
+  int64_t local;
+  if ((ic->code == ADD || ic->code == ADDI2P) && op_size(ic->optype) == 4 && local_address(g, ic->q2, &local) &&
+      (opt_bits & 1)) {
+    emit(g, "\tadd\t%s,%s\n", rname(g.frame_base), rname(zreg));
+    emit_addsub(g, "add", local, zreg, R28);
+    store_value(g, zreg, ic->z, ic->optype);
+    return;
+  }
   int b = is_reg(ic->q2) ? ic->q2.reg : R28;
   if (b == R28) load_value(g, R28, ic->q2, q2_type(ic));
   switch (ic->code) {

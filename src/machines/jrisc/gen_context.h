@@ -151,6 +151,7 @@ int op_size(int type);                             // scalar size by type code
 void load_constant(GenContext &g, int reg, uint64_t value);
 void emit_addsub(GenContext &g, const char *op, int64_t n, int reg, int scratch);
 void load_address(GenContext &g, int reg, const Operand &o);
+bool local_address(const GenContext &g, const Operand &o, int64_t *offset);
 std::string mem_ref(GenContext &g, const Operand &o, int64_t extra, int size, int scratch);
 void load_value(GenContext &g, int reg, const Operand &o, int size);
 void store_value(GenContext &g, int reg, const Operand &z, int size);

@@ -119,7 +119,9 @@ void hold_loop_targets(GenContext &g) {
       bool scratch = g.t.scratch[r];
       if (call && scratch) continue;
       bool free_now = scratch || g.used[r];
-      if (free_only && !free_now) continue;
+      // A loop with calls gains little per iteration next to its calls: no
+      // new callee-saved register (a save and restore per call) for it.
+      if ((free_only || call) && !free_now) continue;
       if (!best || (free_now && !(g.t.scratch[best] || g.used[best]))) best = r;
       if (free_now) break;
     }
