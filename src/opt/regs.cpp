@@ -126,17 +126,53 @@ bool word_type(const Type *t) {
   return word_code(c) || (c == ENUM && type_size(t) == 4);
 }
 
+// char and short temporaries that only carry a loaded value (or a
+// constant) to conversions and stores inside one block also get registers:
+// the load zero-extends, every conversion of a narrow register extends it
+// again, and a store writes only its low bytes.
+bool narrow_type(const Type *t) {
+  if (!t || (t->flags & VOLATILE)) return false;
+  int c = t->flags & NQ;
+  return c == CHAR || c == SHORT;
+}
+
 bool eligible_var(const Var *v) {
   if (!v || (v->storage_class != AUTO && v->storage_class != REGISTER)) return false;
   if (v->flags & VAR_ADDRESS_TAKEN) return false;
   if (v->const_operand.flags) return false;
-  return word_type(v->type);
+  return word_type(v->type) || narrow_type(v->type);
 }
 
-// Whether this access reads or writes the whole variable as one word.
+bool static_var(const Operand &o) {
+  return (o.flags & (VAROBJ | VARADR | DREFOBJ)) == VAROBJ && o.var &&
+         (o.var->storage_class == STATIC || o.var->storage_class == EXTERN);
+}
+
+// The uses a narrow candidate may have: written from memory or a constant,
+// read by a conversion or a store to memory.
+bool narrow_use(const IC *ic, const Operand *o) {
+  if (o == &ic->z && !(o->flags & DREFOBJ)) {
+    if (ic->code != ASSIGN && ic->code != CONVERT) return false;
+    const Operand &src = ic->q1;
+    return (src.flags & DREFOBJ) || (src.flags & CONSTOBJ) || static_var(src);
+  }
+  if (o != &ic->q1) return false;
+  if (ic->code == CONVERT) return true;
+  return ic->code == ASSIGN && ((ic->z.flags & DREFOBJ) || static_var(ic->z));
+}
+
+// Whether this access reads or writes the whole variable as one value of
+// its own type (a word; for a narrow temporary, one of its allowed uses).
 bool whole_word_access(const IC *ic, const Operand *o) {
   if (o->flags & (VARADR | REGOBJ | CONSTVAROBJ)) return false;
   if (o->value.vmax != 0) return false;
+  if (o->var && narrow_type(o->var->type)) {
+    if ((o->flags & DREFOBJ) || !narrow_use(ic, o)) return false;
+    int code = o->var->type->flags & NQ;
+    int t = operand_type(ic, o);
+    if ((t & NQ) != code) return false;
+    return ic->code != ASSIGN || ic->q2.value.vmax == type_size(o->var->type);
+  }
   if (o->flags & DREFOBJ) return true;  // reads the pointer held in it
   switch (ic->code) {
     case ASSIGN: return word_code(ic->optype) && ic->q2.value.vmax == 4;
@@ -829,6 +865,11 @@ void allocate_registers(Var *fn) {
     return;
   }
   liveness(a);
+  // Narrow temporaries live inside one block only.
+  for (const Block &b : a.blocks)
+    for (size_t c = 0; c < a.cands.size(); c++)
+      if (a.cands[c].ok && narrow_type(a.cands[c].var->type) && (b.in.has(static_cast<int>(c)) || b.out.has(static_cast<int>(c))))
+        a.cands[c].ok = false;
   loop_depths(a);
   estimate_savings(a);
   std::vector<Stretch> st = stretches(a);
