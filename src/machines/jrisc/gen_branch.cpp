@@ -303,7 +303,12 @@ void gen_branch(GenContext &g, IC *ic) {
   // The error for a floating-point compare is given; its branch has no flags.
   if (!cond && g.cmp_rejected) return;
   if (!cond) gen_fault(ic);
-  if (strcmp(cond, "f") == 0) return;
+  if (strcmp(cond, "f") == 0) {
+    // Never taken: no jump, but a target load before the loop names its label.
+    auto held = g.held_target.find(ic);
+    if (held != g.held_target.end() && (g.wa & WA_ALIGN_LABELS)) emit(g, "l%d:\n", held->second.jump_label);
+    return;
+  }
   emit_jump(g, ic, cond, ic->optype);
 }
 
