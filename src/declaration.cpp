@@ -81,8 +81,6 @@ void close_parameter_list(int level, StructDecl *params) {
 
 // --- Token cursor -----------------------------------------------------------
 
-int tk() { return end_of_input ? TK_NONE : token.kind; }
-const char *tk_text() { return token.text ? token.text : ""; }
 bool at_end() { return end_of_input; }
 
 void advance() {
@@ -103,13 +101,18 @@ void expect(int kind, int msg) {
 
 int peek_next_kind(std::string *text) {
   if (end_of_input) return TK_NONE;
-  Token saved;
-  copy_token(&saved, &token);
+  static std::string saved_text;  // the current token's text while the next is read
+  Token saved = token;
+  if (token_has_text(token.kind) && token.text) {
+    saved_text.assign(token.text);
+    saved.text = saved_text.c_str();
+  } else {
+    saved.text = nullptr;
+  }
   advance();
   int kind = tk();
   if (text) *text = tk_text();
   if (!end_of_input) push_back_token(saved);
-  free_token(&saved);
   return kind;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tarn.h"
+#include "tokens.h"
 
 // Consumes the ';' that ends a declaration (the declaration is complete
 // before the token after it is read).
@@ -126,7 +127,7 @@ extern bool in_for_header;
 // One element of an initializer list: a leaf holds a constant (`value`) or an
 // expression (`tree`); a list element holds its index and the initializer of
 // that element or member in `sub`.
-struct ConstList {
+struct ConstList : PooledRecord {
   ConstValue value{};
   struct ExprNode *tree = nullptr;
   int64_t index = 0;  // list: element index or member number; leaf: 0, -1, -2
@@ -147,9 +148,10 @@ struct InitStats {
 ConstList *parse_initializer(Type *t, bool non_constant_ok, InitStats *stats);
 
 // --- The token cursor -----------------------------------------------------
-// Kind and text of the current token.
-int tk();
-const char *tk_text();
+// Kind and text of the current token (inline: the parser asks for them at
+// every step).
+inline int tk() { return end_of_input ? TK_NONE : token.kind; }
+inline const char *tk_text() { return token.text ? token.text : ""; }
 // Consumes the current token.
 void advance();
 // Consumes the current token when it has `kind`.

@@ -203,8 +203,8 @@ int vector_specifier(const char *name) {
 }
 
 bool target_attribute(const char *name) {
-  for (int i = 0; i < ATTR_KEYWORD_COUNT; i++) {
-    if (strcmp(attr_keywords[i], name)) continue;
+  static const WordIndex index(attr_keywords, [](const char *w) { return w; });
+  if (int i = index.find(name); i >= 0) {
     uint64_t bit = uint64_t{1} << i;
     if (decl_attributes.attr_bits & bit) report(227, name);
     decl_attributes.attr_bits |= bit;

@@ -291,6 +291,7 @@ void lower_incdec(ExprNode *n) {
 void lower_cast(ExprNode *n) {
   gen_ic(n->left, 0, 0);
   if ((n->type->flags & NQ) == VOID) {
+    read_discarded_volatile(n->left);  // (void)v still reads a volatile v
     free_temp(n->left->result_operand);
     n->result_operand = Operand{};
     return;
@@ -355,11 +356,23 @@ Operand result_place(const Operand &a, const Operand *b, int t) {
   return result_place(a, b, &tmp);
 }
 
+// Whether a cast left its operand where it was (no conversion IC read it).
+static bool same_place(const Operand &a, const Operand &b) {
+  return a.flags == b.flags && a.reg == b.reg && a.var == b.var && a.dtype == b.dtype &&
+         a.value.vmax == b.value.vmax;
+}
+
 void read_discarded_volatile(ExprNode *n) {
-  while (n && node_kind(n) == CAST && n->type && (n->type->flags & NQ) == VOID) n = n->left;
+  // The value of a comma is its right operand's; a cast that converted
+  // nothing (int to unsigned) leaves the object unread.
+  while (n && (node_kind(n) == COMMA || (node_kind(n) == CAST && (n->type->flags & NQ) != VOID &&
+                                         n->left && same_place(n->result_operand, n->left->result_operand))))
+    n = node_kind(n) == COMMA ? n->right : n->left;
   if (!n || !n->type || !(n->type->flags & VOLATILE) || !is_scalar_code(n->type->flags)) return;
   int k = node_kind(n);
-  if (k != DEREF && k != IDENTIFIER && k != INDEX) return;
+  if (k != DEREF && k != IDENTIFIER && k != INDEX && k != DEREF_STRUCT && k != DEREF_STRUCT_PTR &&
+      k != FIRSTELEMENT)
+    return;
   const Operand &o = n->result_operand;
   if (!(o.flags & (VAROBJ | DREFOBJ)) || (o.flags & VARADR) || ((o.flags & REGOBJ) && !(o.flags & DREFOBJ))) return;
   Operand t = new_temp(n->type);

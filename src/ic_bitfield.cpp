@@ -33,7 +33,7 @@ Operand read_field(const Field &f, const Operand &c) {
   Operand z = result_place(c, nullptr, f.type);
   gen_simple(LSHIFT, f.type, &c, &o, &z, INT);
   Operand s = int_constant(INT, f.bits - f.width);
-  gen_simple(RSHIFT, f.type, &z, &s, &z, INT);
+  gen_simple(RSHIFT, f.type & ~VOLATILE, &z, &s, &z, INT);  // only the first shift reads the container
   return z;
 }
 

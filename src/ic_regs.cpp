@@ -2,6 +2,8 @@
 // temporaries of both modes. Registers are handed out on the spot while an
 // expression is lowered; ALLOCREG/FREEREG ICs mark their lifetimes so the
 // code generator knows which registers hold live values.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "ic.h"
@@ -14,6 +16,7 @@ int reg_used[MAXR + 1];
 namespace {
 
 int pins[MAXR + 1];  // a pinned register survives add_ic's release of read temporaries
+int top_prio = INT_MAX;  // the highest register priority, taken at each function's start
 
 struct SaveSlot {
   Var *var;
@@ -68,6 +71,8 @@ int alloc_reg(int type, int) {
   bool held[MAXR + 1] = {};
   mark_held_halves(held);
   for (int r = 1; r <= MAXR; r++) {
+    if (best && reg_prio[best] >= top_prio) break;        // nothing can beat it
+    if (best && reg_prio[r] <= reg_prio[best]) continue;  // could not win: skip the tests
     if (reg_state[r] || reg_availability[r] || !reg_fits_type(r, type) || !halves_free(r)) continue;
     if (held[r]) continue;
     if (!best || reg_prio[r] > reg_prio[best]) best = r;
@@ -178,6 +183,8 @@ void unpin_temp(const Operand &o) {
 bool is_pinned_temp(const Operand &o) { return is_temp_reg(o) && pins[o.reg] > 0; }
 
 void ic_start_function() {
+  top_prio = 0;
+  for (int r = 1; r <= MAXR; r++) top_prio = std::max(top_prio, reg_prio[r]);
   memset(reg_state, 0, sizeof reg_state);
   memset(reg_used, 0, sizeof reg_used);
   memset(pins, 0, sizeof pins);

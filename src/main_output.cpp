@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main.h"
+#include "tarn.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ bool open_main_output(const char *name, const char *ext) {
   // Large writes: the assembly is many times the size of the source.
   static char buffer[1 << 20];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+  asm_gather_output(out);
   std::vector<char> path = output_name(name, ext);
   out_path = regular_file(path.data()) ? path.data() : "";
   return true;

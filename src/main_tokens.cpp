@@ -28,6 +28,7 @@ struct Held {
 };
 
 std::string current_file;  // storage of token_file
+unsigned long file_changes_seen = ~0ul;  // pp_file_changes() when current_file was taken
 std::string current_text;
 Held pushed;
 bool has_pushed = false;
@@ -64,6 +65,8 @@ void echo_token(const Token &t) {
 }
 
 void take_file_name() {
+  if (pp_file_changes() == file_changes_seen) return;
+  file_changes_seen = pp_file_changes();
   const char *name = pp_file_name();
   if (current_file == name) return;
   current_file = name;
@@ -84,6 +87,7 @@ void tokens_start_file() {
   has_pushed = false;
   echo_started = false;
   current_file.clear();
+  file_changes_seen = ~0ul;
   take_file_name();
   advance_token();
 }
@@ -125,12 +129,21 @@ void push_back_token(const Token &tok) {
   make_current(t);
 }
 
+namespace {
+
+// Out of line, so that skip's usual pass (a significant token) needs no frame.
+[[gnu::noinline]] void pragma_token() {
+  std::string text = token.text ? token.text : "";
+  do_pragma(text.c_str());
+}
+
+}  // namespace
+
 void skip() {
   while (!end_of_input) {
     int k = token.kind;
     if (k == TK_PRAGMA) {
-      std::string text = token.text ? token.text : "";
-      do_pragma(text.c_str());
+      pragma_token();
     } else if (k != TK_NONE && k != TK_NEWLINE && k != TK_COMMENT && k != TK_OPT_NONE) {
       return;
     }

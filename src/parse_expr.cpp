@@ -6,6 +6,7 @@
 // its first token and consumes exactly the tokens of its construct.
 #include "parse_expr.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstring>
 #include <string>
@@ -156,6 +157,7 @@ ExprNode *string_literal() {
 std::string masked_name(const char *text) {
   unsigned long n;
   int used = 0;
+  if (strncmp(text, "__maskm_", 8) != 0) return text;  // the usual name: no scan
   if (sscanf(text, "__maskm_%lu_%n", &n, &used) != 1 || used == 0 || !text[used])
     return text;
   return std::string(text + used) + "." + std::to_string(n);
@@ -172,6 +174,7 @@ ExprNode *identifier() {
 }
 
 bool is_size_operator(const char *name) {
+  if (name[0] != 's' && name[0] != '_') return false;  // most names: no compare
   return !strcmp(name, "sizeof") || !strcmp(name, "__typeof") ||
          !strcmp(name, "__alignof") || !strcmp(name, "_Alignof") ||
          !strcmp(name, "__offsetof");
@@ -590,11 +593,26 @@ constexpr BinaryLevel binary_levels[] = {
 constexpr int LAND_LEVEL = 8;
 constexpr int LOR_LEVEL = 9;
 
-int binary_kind(int level, int token) {
-  const BinaryLevel &l = binary_levels[level];
-  for (int i = 0; i < l.count; i++)
-    if (l.ops[i].token == token) return l.ops[i].kind;
-  return 0;
+// The level and node kind of a binary operator token (level -1: none); each
+// token belongs to one level at most.
+struct BinaryInfo {
+  int level = -1;
+  int kind = 0;
+};
+constexpr int TOKEN_KINDS = 128;
+
+BinaryInfo binary_info(int token) {
+  static const auto table = [] {
+    std::array<BinaryInfo, TOKEN_KINDS> t;
+    t.fill(BinaryInfo{-1, 0});
+    for (int level = 0; level <= LOR_LEVEL; level++)
+      for (int i = 0; i < binary_levels[level].count; i++) {
+        const BinaryOp &op = binary_levels[level].ops[i];
+        t[op.token] = BinaryInfo{level, op.kind};
+      }
+    return t;
+  }();
+  return token >= 0 && token < TOKEN_KINDS ? table[token] : BinaryInfo{};
 }
 
 // multiplicative-expression := cast-expression { ('*'|'/'|'%') cast-expression }
@@ -607,14 +625,18 @@ int binary_kind(int level, int token) {
 // inclusive-or-expression := exclusive-or-expression { '|' ... }
 // logical-and-expression := inclusive-or-expression { '&&' ... }
 // logical-or-expression := logical-and-expression { '||' ... }
+// The expression of `level` is that of level - 1 followed by operators of
+// `level`; unrolled, it is a cast expression followed by the operators of
+// each level from the tightest up, which costs no call per level.
 ExprNode *binary_expression(int level) {
-  if (level < 0) return cast_expression();
-  ExprNode *n = binary_expression(level - 1);
-  while (int kind = binary_kind(level, tk())) {
-    advance();
-    n = new_node(kind, n, binary_expression(level - 1));
+  ExprNode *n = cast_expression();
+  for (int l = 0; l <= level; l++) {
+    for (BinaryInfo op = binary_info(tk()); op.level == l; op = binary_info(tk())) {
+      advance();
+      n = new_node(op.kind, n, binary_expression(l - 1));
+    }
+    if (l == LAND_LEVEL && node_kind(n) == LAND && tk() == TK_OR_OR) report(222);
   }
-  if (level == LAND_LEVEL && node_kind(n) == LAND && tk() == TK_OR_OR) report(222);
   return n;
 }
 

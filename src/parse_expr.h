@@ -17,13 +17,13 @@ constexpr int MAX_EXPR_DEPTH = 1000;
 struct ExprNode;
 
 // One argument of a CALL.
-struct ArgNode {
+struct ArgNode : PooledRecord {
   ExprNode *arg = nullptr;
   ArgNode *next = nullptr;
   IC *ic = nullptr;  // used by IC generation
 };
 
-struct ExprNode {
+struct ExprNode : PooledRecord {
   int kind = 0;
   int lvalue = 0;
   int sidefx = 0;

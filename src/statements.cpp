@@ -278,6 +278,8 @@ void return_value(ExprNode *e) {
   IC *ic = new_ic();
   ic->code = SETRETURN;
   ic->optype = is_scalar_code(rt->flags) ? op_type(rt) : rt->flags & NQ;
+  // Returning a volatile object reads it: the mark keeps the read.
+  if (e->lvalue && e->type && (e->type->flags & VOLATILE)) ic->optype |= VOLATILE;
   ic->q1 = v;
   ic->z.reg = rt->reg ? rt->reg : return_reg(rt);
   ic->q2.value.vmax = type_size(rt);
@@ -686,10 +688,11 @@ void statement() {
     expression_statement();
     return;
   }
-  for (const Keyword &k : keywords) {
-    if (strcmp(tk_text(), k.word)) continue;
+  static const WordIndex keyword_index(keywords, [](const Keyword &k) { return k.word; });
+  int k = keyword_index.find(tk_text());
+  if (k >= 0) {
     advance();
-    k.parse();
+    keywords[k].parse();
     return;
   }
   if (peek_next_kind() == TK_COLON && !is_keyword(tk_text())) {

@@ -6,6 +6,7 @@
 // Conversions that C leaves undefined on the host (out-of-range floating to
 // integer, NaN) saturate here instead, so folding never invokes undefined
 // behaviour in the compiler itself.
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -34,12 +35,36 @@ constexpr double TWO_63 = 9223372036854775808.0;
 constexpr double TWO_64 = 18446744073709551616.0;
 
 uint64_t read_big_endian(const unsigned char *bytes, int n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n == 8) {
+      uint64_t v;
+      memcpy(&v, bytes, 8);
+      return __builtin_bswap64(v);
+    }
+    if (n == 4) {
+      uint32_t v;
+      memcpy(&v, bytes, 4);
+      return __builtin_bswap32(v);
+    }
+  }
   uint64_t v = 0;
   for (int i = 0; i < n; i++) v = (v << 8) | bytes[i];
   return v;
 }
 
 void write_big_endian(unsigned char *bytes, uint64_t v, int n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n == 8) {
+      uint64_t b = __builtin_bswap64(v);
+      memcpy(bytes, &b, 8);
+      return;
+    }
+    if (n == 4) {
+      uint32_t b = __builtin_bswap32(static_cast<uint32_t>(v));
+      memcpy(bytes, &b, 4);
+      return;
+    }
+  }
   for (int i = n - 1; i >= 0; i--, v >>= 8) bytes[i] = static_cast<unsigned char>(v);
 }
 

@@ -3,6 +3,8 @@
 // reach the file: a line is written only when its buffer is needed again,
 // or at asm_flush. A line too long for a buffer bypasses the window and is
 // written straight through, so no text is ever cut or overruns a buffer.
+// Lines for the main output then gather in one large buffer, written out
+// when it fills and at asm_flush.
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
@@ -22,8 +24,35 @@ bool direct_line;    // the current line overflowed and goes straight to the str
 int ring_next(int i) { return (i + 1) % ASM_WINDOW; }
 int ring_prev(int i) { return (i + ASM_WINDOW - 1) % ASM_WINDOW; }
 
+// Lines leaving the window for the main output gather here and reach it
+// in large writes rather than one call (and one stream lock) per line.
+// Everything this file writes goes through put_out; nothing else writes to
+// that stream between flushes. Other streams (the tests', standard output,
+// which traces share) are written at once.
+char out_buffer[1 << 16];
+size_t out_length;
+FILE *gathered;  // the stream out_buffer holds text for
+
+void drain_out() {
+  if (out_length) fwrite(out_buffer, 1, out_length, gathered);
+  out_length = 0;
+}
+
+void put_out(FILE *f, const char *text, size_t length) {
+  if (f != gathered || f == stdout || length > sizeof out_buffer) {
+    drain_out();
+    fwrite(text, 1, length, f);
+    return;
+  }
+  if (length > sizeof out_buffer - out_length) drain_out();
+  memcpy(out_buffer + out_length, text, length);
+  out_length += length;
+}
+
+void put_out(FILE *f, const char *text) { put_out(f, text, strlen(text)); }
+
 void write_oldest(FILE *f) {
-  fputs(asm_window.lines[asm_window.first], f);
+  put_out(f, asm_window.lines[asm_window.first]);
   asm_window.first = ring_next(asm_window.first);
   complete_lines--;
 }
@@ -50,7 +79,7 @@ void start_direct_line(FILE *f) {
   w.lines[w.current][w.pos] = '\0';
   std::string partial = w.lines[w.current];
   while (complete_lines > 0) write_oldest(f);
-  fputs(partial.c_str(), f);
+  put_out(f, partial.c_str());
   w.current = w.first;
   w.pos = 0;
   direct_line = true;
@@ -58,7 +87,7 @@ void start_direct_line(FILE *f) {
 
 void put_char(FILE *f, char c) {
   if (direct_line) {
-    fputc(c, f);
+    put_out(f, &c, 1);
     if (c == '\n') direct_line = false;
     return;
   }
@@ -95,6 +124,11 @@ void put_text(FILE *f, const char *text) { put_text(f, text, strlen(text)); }
 bool emitting(FILE *f) { return f && !asm_disabled; }
 
 }  // namespace
+
+void asm_gather_output(FILE *f) {
+  drain_out();
+  gathered = f;
+}
 
 void asm_init() {
   memset(&asm_window, 0, sizeof asm_window);
@@ -164,8 +198,10 @@ void asm_emit_const(FILE *f, const ConstValue *value, int type) {
 }
 
 void asm_flush(FILE *f) {
-  if (f)
+  if (f) {
     while (complete_lines > 0) write_oldest(f);
+    drain_out();
+  }
   complete_lines = 0;
   asm_window.first = asm_window.current = asm_window.pos = 0;
   direct_line = false;
@@ -182,7 +218,9 @@ void asm_emit_inline(FILE *f, const char *text) {
   if (!emitting(f)) return;
   if (no_inline_peephole) {
     asm_flush(f);
-    fprintf(f, "%s\n", text);
+    put_out(f, text);
+    put_out(f, "\n", 1);
+    drain_out();
     return;
   }
   put_text(f, text);

@@ -130,18 +130,18 @@ constexpr long DEBUG_ADD_IC = 0x40;
 bool tracing() { return debug_flags & DEBUG_TRACE; }
 
 void free_operand_modes(IC *ic) {
-  release_block(ic->q1.addr_mode);
-  release_block(ic->q2.addr_mode);
-  release_block(ic->z.addr_mode);
+  release_field(ic->q1.addr_mode);
+  release_field(ic->q2.addr_mode);
+  release_field(ic->z.addr_mode);
 }
 
 // Releases one IC that is no longer linked.
 void free_one(IC *ic) {
   free_operand_modes(ic);
-  release_block(ic->arg_list);
-  release_block(ic->use_list);
-  release_block(ic->change_list);
-  release_block(ic->call_list);
+  release_field(ic->arg_list);
+  release_field(ic->use_list);
+  release_field(ic->change_list);
+  release_field(ic->call_list);
   release_block(ic);
 }
 

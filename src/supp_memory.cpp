@@ -20,7 +20,7 @@ bool keep_bodies;
 namespace {
 
 constexpr size_t HEADER = 8;  // -dmalloc size header in front of the block
-constexpr long TRACE_CALLS = 0x8000;
+constexpr long TRACE_CALLS = TRACE_MEMORY_CALLS;
 constexpr long TRACK_BLOCKS = 0x10000;
 
 // Live blocks under TRACK_BLOCKS (the caller's addresses).
@@ -46,14 +46,16 @@ void untrack(void *block) {
 // large chunks: the compiler makes and drops millions of IC, type and name
 // records, and a list push or pop is far cheaper than malloc and free. Each
 // block has a 16-byte header with its class (0: a block of its own from
-// malloc). Chunks live until the end of the run. Under AddressSanitizer
-// every block is malloc's own, so that the sanitizer still sees each one.
+// malloc). The classes reach 1 KiB, so that the optimizer's basic blocks,
+// made anew for every flow graph, are pooled too. Chunks live until the
+// end of the run. Under AddressSanitizer every block is malloc's own, so
+// that the sanitizer still sees each one.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool POOLING = false;
 #else
 constexpr bool POOLING = true;
 #endif
-constexpr size_t POOL_HEADER = 16, POOL_STEP = 16, POOL_LIMIT = 512, POOL_CHUNK = size_t{1} << 20;
+constexpr size_t POOL_HEADER = 16, POOL_STEP = 16, POOL_LIMIT = 1024, POOL_CHUNK = size_t{1} << 20;
 
 struct FreeBlock {
   FreeBlock *next;
@@ -111,10 +113,26 @@ void pool_free(void *block) {
 
 bool pooled() { return POOLING && !dmalloc; }
 
+// Pooled with no tracing and no tracking: the common case, taken straight.
+bool plain_pooling() { return pooled() && !(debug_flags & (TRACE_CALLS | TRACK_BLOCKS)); }
+
 }  // namespace
 
 void *alloc_or_die(size_t size) {
   if (size == 0) size = 1;
+  if (plain_pooling()) {
+    size_t c = pool_class(size);
+    if (c <= POOL_LIMIT / POOL_STEP && free_lists[c]) {  // the usual case, inline
+      FreeBlock *b = free_lists[c];
+      free_lists[c] = b->next;
+      uint64_t header = c;
+      memcpy(b, &header, sizeof header);
+      return reinterpret_cast<unsigned char *>(b) + POOL_HEADER;
+    }
+    void *p = pool_alloc(size);
+    if (!p) out_of_memory();
+    return p;
+  }
   size_t total = dmalloc ? size + HEADER : size;
   unsigned char *p = static_cast<unsigned char *>(pooled() ? pool_alloc(total) : malloc(total));
   if (!p) out_of_memory();
@@ -168,6 +186,10 @@ void *realloc_or_die(void *block, size_t size) {
 }
 
 void release_block(void *block) {
+  if (plain_pooling()) {
+    if (block) pool_free(block);
+    return;
+  }
   if (debug_flags & TRACE_CALLS) {
     printf("free %p\n", block);
     fflush(stdout);

@@ -64,7 +64,7 @@ void freetyp(Type *t) {
     }
     Type *next = t->next;
     if (next && !is_derived(t->flags)) bad = true;
-    release_block(t->attr);
+    release_field(t->attr);
     release_block(t);
     t = next;
   }

@@ -655,6 +655,14 @@ char *copy_string(const char *text);  // alloc_or_die copy; none gives none
 void release_tracked_blocks();        // drop the live list (debug bit 0x10000)
 size_t tracked_block_count();         // live blocks under debug bit 0x10000
 
+// Base of the records the front end makes and drops by the million (tree
+// nodes, initializer lists): `new` and `delete` go through alloc_or_die's
+// free lists instead of malloc.
+struct PooledRecord {
+  static void *operator new(size_t size) { return alloc_or_die(size); }
+  static void operator delete(void *block) { release_block(block); }
+};
+
 // Run-wide switches of the core services, set by the driver from its options.
 extern bool dmalloc;             // -dmalloc: size headers and fill bytes
 extern bool short_push;          // -short-push: char/short arguments take their own size
@@ -686,6 +694,8 @@ extern bool (*asm_peephole)(AsmWindow *w, int newest, int count);
 extern bool asm_disabled;  // -wpo: the emitter writes nothing
 
 void asm_init();
+// The main output: its lines gather in a large buffer until asm_flush.
+void asm_gather_output(FILE *f);
 void asm_emit(FILE *f, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void asm_emit_char(FILE *f, int c);
 void asm_emit_text(FILE *f, const char *text, size_t length);  // unformatted
@@ -728,11 +738,17 @@ bool format_walk(const char *format, va_list ap, Put put) {
     } else {
       return false;
     }
-    unsigned base = *p == 'x' ? 16 : 10;
-    do {
-      *--first = "0123456789abcdef"[v % base];
-      v /= base;
-    } while (v);
+    if (*p == 'x') {
+      do {
+        *--first = "0123456789abcdef"[v & 15];
+        v >>= 4;
+      } while (v);
+    } else {
+      do {  // a constant divisor: no division instruction
+        *--first = static_cast<char>('0' + v % 10);
+        v /= 10;
+      } while (v);
+    }
     if (negative) put('-');
     for (; first < digits + sizeof digits; first++) put(*first);
   }

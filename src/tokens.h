@@ -6,25 +6,48 @@
 
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "preprocessor/preprocessor.h"
 
 // Index of a fixed table of words: the position of each word's first entry,
 // so that a token is looked up once instead of compared with every entry.
+// An open-addressed table at most a quarter full, so a miss (the usual
+// case: most names are no such word) ends after a probe or two.
 class WordIndex {
  public:
   template <class Entry, size_t N, class Name>
   WordIndex(const Entry (&table)[N], Name name) {
-    for (size_t i = 0; i < N; i++) index_.emplace(name(table[i]), static_cast<int>(i));
+    size_t capacity = 16;
+    while (capacity < 4 * N) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    for (size_t i = 0; i < N; i++) {
+      std::string_view w = name(table[i]);
+      size_t s = hash(w) & mask_;
+      while (slots_[s].index >= 0 && slots_[s].word != w) s = (s + 1) & mask_;
+      if (slots_[s].index < 0) slots_[s] = Slot{w, static_cast<int>(i)};
+    }
   }
   int find(const char *word) const {  // -1 when absent
-    auto it = index_.find(word);
-    return it == index_.end() ? -1 : it->second;
+    std::string_view w(word);
+    for (size_t s = hash(w) & mask_; slots_[s].index >= 0; s = (s + 1) & mask_)
+      if (slots_[s].word == w) return slots_[s].index;
+    return -1;
   }
 
  private:
-  std::unordered_map<std::string_view, int> index_;
+  struct Slot {
+    std::string_view word;
+    int index = -1;
+  };
+  static size_t hash(std::string_view w) {
+    size_t h = w.size();
+    for (char c : w) h = h * 31 + static_cast<unsigned char>(c);
+    return h;
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
 };
 
 // The parser's current token. Its text stays valid until the next advance

@@ -51,13 +51,15 @@ void wrap(ExprNode *n, int kind, Type *t) {
   n->depth = inner->depth + 1;
 }
 
+bool volatile_scalar(const Type *t) { return (t->flags & VOLATILE) && is_scalar_code(t->flags); }
+
 // Side effects of computing the address of lvalue `o`. The object itself
 // is not accessed, so a volatile one is not read: only what designating it
 // evaluates counts (the pointer of a dereference, a call, an index).
 int address_sidefx(const ExprNode *o) {
   switch (node_kind(o)) {
     case IDENTIFIER: return 0;
-    case DEREF_STRUCT:
+    case DEREF_STRUCT: case DEREF_STRUCT_PTR:
     case FIRSTELEMENT: return address_sidefx(o->left);
     case DEREF: return o->left->sidefx;
   }
@@ -161,6 +163,8 @@ void library_needs(const char *name) {
   }
 }
 
+bool enumerator_var_to_constant(ExprNode *n, Var *v);
+
 bool check_identifier(ExprNode *n) {
   // A compiler-made identifier node (a VLA's dimension) names its variable.
   Var *v = n->identifier ? find_var(n->identifier, 0) : n->var;
@@ -168,7 +172,7 @@ bool check_identifier(ExprNode *n) {
     report(82, n->identifier);
     return false;
   }
-  if (enumerator_to_constant(n)) return true;
+  if (n->identifier && enumerator_var_to_constant(n, v)) return true;
   if (check_mode.extern_inline && v->nesting == 0 && v->storage_class == STATIC &&
       *v->identifier && !is_const_type(v->type))
     report(302, v->identifier);
@@ -183,8 +187,12 @@ bool check_identifier(ExprNode *n) {
 
 }  // namespace
 
-bool enumerator_to_constant(ExprNode *n) {
-  Var *v = find_var(n->identifier, 0);
+bool enumerator_to_constant(ExprNode *n) { return enumerator_var_to_constant(n, find_var(n->identifier, 0)); }
+
+namespace {
+
+// enumerator_to_constant with the name already looked up (`v`).
+bool enumerator_var_to_constant(ExprNode *n, Var *v) {
   if (!v || (v->type->flags & NQ) != ENUM || !v->clist) return false;
   int64_t value = const_as_int(v->clist->value, INT);
   n->kind = CONSTANT;
@@ -193,6 +201,8 @@ bool enumerator_to_constant(ExprNode *n) {
   n->var = nullptr;
   return true;
 }
+
+}  // namespace
 
 // --- Usual conversions ----------------------------------------------------------
 
@@ -687,6 +697,7 @@ bool check_deref(ExprNode *n) {
     n->left = object;
     n->kind = FIRSTELEMENT;
     n->lvalue = object->lvalue;
+    if (volatile_scalar(n->type)) n->sidefx = 1;  // reading the element is an access
     return true;
   }
   set_type(n, copy_type(p->next));
@@ -813,12 +824,14 @@ bool check_member(ExprNode *n) {
   }
   set_type(n, copy_type(m->type));
   n->type->flags |= s->flags & (CONST | VOLATILE);
+  if (volatile_scalar(n->type)) n->sidefx = 1;  // reading the member is an access
   n->lvalue = n->left->lvalue || node_kind(n->left) == DEREF;
   if (m->bit_width > 0) {
     int lv = n->lvalue;
     // The value of an unsigned field narrower than int fits an int and is
     // promoted to it; the member node below keeps the declared type.
     Type *t = copy_type(m->type);
+    t->flags |= s->flags & (CONST | VOLATILE);  // a field of a volatile struct is volatile
     int c = code(t);
     if ((t->flags & UNSIGNED) && (c == INT || c == LONG) && m->bit_width < char_bit * type_size(t))
       t->flags = (t->flags & ~(NQ | UNSIGNED)) | INT;

@@ -153,8 +153,24 @@ int resolve(const LabelTables &t, int l) {
   return a ? a : l;
 }
 
+// Appends p to b's predecessors. The end of each list is kept by block
+// number, so that a block many branches reach costs no walk per branch.
+void append_predecessor(std::vector<BlockRef **> &tails, BasicBlock *b, BasicBlock *p) {
+  size_t n = static_cast<size_t>(b->number);
+  if (n >= tails.size()) tails.resize(n + 1, nullptr);
+  BlockRef **&tail = tails[n];
+  if (!tail)
+    for (tail = &b->predecessors; *tail;) tail = &(*tail)->next;
+  BlockRef *r = static_cast<BlockRef *>(alloc_or_die(sizeof(BlockRef)));
+  r->block = p;
+  r->next = nullptr;
+  *tail = r;
+  tail = &r->next;
+}
+
 // Second pass: branch targets and the branching predecessors.
 void link_branches(BasicBlock *first, const LabelTables &t) {
+  std::vector<BlockRef **> tails;
   for (BasicBlock *b = first; b; b = b->next_block) {
     free_sets(b);
     b->points_to = nullptr;
@@ -167,7 +183,7 @@ void link_branches(BasicBlock *first, const LabelTables &t) {
           report(353);
         } else {
           b->branch_target = target;
-          add_predecessor(target, b);
+          append_predecessor(tails, target, b);
         }
       }
       if (ic == b->last) break;

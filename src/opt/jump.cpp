@@ -48,7 +48,7 @@ bool volatile_operand(const Operand &o) {
     const Type *t = p ? p->type : nullptr;
     if (t && (t->flags & NQ) == POINTER && t->next && (t->next->flags & VOLATILE)) return true;
   }
-  return (o.flags & VAROBJ) && o.var && o.var->type && (o.var->type->flags & VOLATILE);
+  return (o.flags & VAROBJ) && o.var && type_is_volatile(o.var->type);
 }
 
 bool touches_volatile(const IC *ic) {

@@ -11,10 +11,8 @@
 // Leaves valid: the final IC list for the code generator; every direct CALL
 // has a call_list. Every per-function optimizer table is freed.
 //
-// Steps whose transformations come later (constant propagation, CSE and
-// copy propagation, loop transformations, dead assignments, IC peephole,
-// stack-slot sharing, inlining) are named seams below that change nothing
-// yet.
+// Steps whose transformations come later (loop transformations, IC
+// peephole, inlining) are named seams below that change nothing yet.
 #include <cstdio>
 #include <cstring>
 
@@ -39,8 +37,6 @@ bool trace() { return debug_flags & DEBUG_OPT; }
 // --- Seams of the transformations of later work; each returns what it
 // changed (bit 1) and whether the numbering must be redone (bit 2).
 int propagate_constants(BasicBlock *b, bool global) { return propagate_block_constants(b, global); }
-int eliminate_common_subexpressions(BasicBlock *, bool) { return 0; }
-int propagate_copies(BasicBlock *, bool) { return 0; }
 int optimize_loops(BasicBlock *) { return 0; }
 int dead_assignments(BasicBlock *first) { return eliminate_dead_assignments(first); }
 void ic_peephole() {}
@@ -50,7 +46,7 @@ bool replace_constant_memcpy() { return false; }
 // reaching definitions, active variables in every pass) are computed when
 // they do; register allocation gets its own over the final list.
 constexpr bool HAVE_CONSTANT_PROPAGATION = true;
-constexpr bool HAVE_CSE = false;
+constexpr bool HAVE_CSE = true;
 constexpr bool HAVE_LOOP_OPTIMIZATION = false;
 constexpr bool HAVE_DEAD_ASSIGNMENTS = true;
 constexpr bool PASSES_READ_ALIAS =
@@ -73,6 +69,61 @@ void renumber_vars() {
   if (trace()) printf("must repeat num_vars\n");
   free_var_numbering();
   num_vars();
+}
+
+// One pass' common-subexpression elimination and copy propagation: the
+// local forms, then (flag 0x20) the global forms; the pass loop repeats
+// them while they change something. New temporaries need new variable
+// indices; a dereference rewritten to go through another pointer also
+// needs new use and change lists. A read replaced by another plain
+// variable needs neither: that variable is already numbered and read with
+// the same type, and no change list names what an IC reads.
+void refresh(PassState &s, int changed) {
+  if (changed & 2) {
+    free_alias(s.graph);
+    renumber_vars();
+    create_alias(s.graph);
+  } else if (changed & 4) {
+    renumber_vars();
+  }
+}
+
+int run_cse(PassState &s, bool global) {
+  num_exp(s.graph);
+  if (!expressions_repeat) {  // every expression is computed once: nothing to find
+    free_exp_numbering();
+    return 0;
+  }
+  if (global) available_expressions(s.graph);
+  int r = cse(s.graph, global);
+  if (trace()) printf("%s cse returned %d\n", global ? "global" : "local", r);
+  free_exp_numbering();
+  refresh(s, r ? 4 : 0);
+  return r;
+}
+
+int run_copies(PassState &s, bool global) {
+  num_copies(s.graph);
+  if (!ccount) {
+    free_copy_numbering();
+    return 0;
+  }
+  if (global) available_copies(s.graph);
+  int r = copy_propagation(s.graph, global);
+  if (trace()) printf("%s copy propagation returned %d\n", global ? "global" : "local", r);
+  free_copy_numbering();
+  refresh(s, r);
+  return r;
+}
+
+// The global forms do everything the local ones do (a block starts from
+// what reaches it instead of from nothing), so one of the two runs: the
+// local form when the global one is off (no flag 0x20, or -disable 0x10
+// for elimination, 0x40 for copies); 0x20 and 0x80 switch each off.
+void common_subexpressions_and_copies(PassState &s) {
+  bool global = s.flags & OPT_GLOBAL;
+  if (!(disable_bits & 0x20)) run_cse(s, global && !(disable_bits & 0x10));
+  if (!(disable_bits & 0x80)) run_copies(s, global && !(disable_bits & 0x40));
 }
 
 // One optimizer pass; p is its number.
@@ -108,14 +159,7 @@ void run_pass(PassState &s, long p, const char *name) {
     }
   }
 
-  if ((s.flags & OPT_CSE) && HAVE_CSE) {
-    bool local_cse = !(disable_bits & 0x20), local_cp = !(disable_bits & 0x80);
-    int g = local_cse ? eliminate_common_subexpressions(s.graph, false) : 0;
-    pass_changed |= g & 1;
-    if (local_cp) pass_changed |= propagate_copies(s.graph, false) & 1;
-    if ((s.flags & OPT_GLOBAL) && !(disable_bits & 0x30)) pass_changed |= eliminate_common_subexpressions(s.graph, true) & 1;
-    if ((s.flags & OPT_GLOBAL) && !(disable_bits & 0xc0)) pass_changed |= propagate_copies(s.graph, true) & 1;
-  }
+  if ((s.flags & OPT_CSE) && HAVE_CSE) common_subexpressions_and_copies(s);
 
   if ((s.flags & OPT_GLOBAL) && (s.flags & OPT_LOOPS) && HAVE_LOOP_OPTIMIZATION) {
     int r = optimize_loops(s.graph);
@@ -129,8 +173,7 @@ void run_pass(PassState &s, long p, const char *name) {
   }
 
   if ((s.flags & OPT_DEAD) && HAVE_DEAD_ASSIGNMENTS) {
-    free_alias(s.graph);
-    create_alias(s.graph);
+    create_alias(s.graph);  // replaces the lists, unless nothing they depend on changed
     active_vars(s.graph);
     if (p <= s.passes) {
       int d = dead_assignments(s.graph);

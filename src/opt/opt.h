@@ -1,7 +1,8 @@
 // The optimizer's shared records and entry points: the bit-vector set, the
 // basic block and flow graph, the variable and definition numberings, and
 // the passes every other optimizer file calls. Each pass lives in its own
-// file (flow, jump, vars, av, rd, alias, loop, libcalls, opt) whose top says
+// file (flow, jump, vars, av, rd, alias, propagate, dead, cse, copy, loop,
+// libcalls, regs, slots, params, opt) whose top says
 // what it reads, what it changes and what it leaves valid.
 //
 // Lifetimes: a flow graph lives from construct_flowgraph (or
@@ -12,7 +13,10 @@
 // it returns.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "tarn.h"
 
@@ -116,7 +120,14 @@ void free_var_numbering();
 void print_vi();
 // The index of operand/list entry variable v (the DREFOBJ slot when dref);
 // -1 when v has no index of the current numbering.
-long var_index(const Var *v, bool dref);
+extern int var_generation;  // bumped by every numbering: older indices are stale
+// Inline: the analyses look an index up for every entry of every list.
+inline long var_index(const Var *v, bool dref) {
+  if (!v || v->index_generation != var_generation || v->index < 0) return -1;
+  if (!dref) return v->index;
+  if (static_cast<size_t>(v->index) >= dref_count) return -1;
+  return static_cast<long>(var_count - dref_count) + v->index;
+}
 void print_var_set(const BitSet *s);
 
 void active_vars(BasicBlock *first);
@@ -151,13 +162,124 @@ void free_alias(BasicBlock *first);
 // bit 1 for a change, bit 2 when the variable numbering must be redone.
 // The caller rebuilds the graph after any change.
 int propagate_block_constants(BasicBlock *b, bool global);
-// A VOLATILE type (an array's element type included).
+// A VOLATILE type, an array of one or an aggregate with a volatile member.
 bool type_is_volatile(const Type *t);
 // An access to volatile memory: through a pointer to volatile, or a
 // volatile object not held in a register.
 bool operand_is_volatile(const Operand &o);
 // Deletes stores nothing reads (needs fresh active variables); 1 if any.
 int eliminate_dead_assignments(BasicBlock *first);
+
+// ===========================================================================
+// Common subexpressions and copies
+// ===========================================================================
+
+// The type an operand of ic is accessed with (0 q1, 1 q2, 2 z).
+inline int ic_operand_type(const IC *ic, int which) {
+  int c = ic->code;
+  if (which == 0 && (c == ADDI2P || c == SUBIFP || c == SUBPFP || c == CONVERT)) return ic->optype2;
+  if (which == 1 && (c == LSHIFT || c == RSHIFT || c == SUBPFP)) return ic->optype2;
+  if (which == 2 && (c == ADDI2P || c == SUBIFP || c == ADDRESS)) return ic->optype2;
+  return ic->optype;
+}
+// CHAR .. POINTER, VOID excluded: the types a temporary can hold.
+inline bool scalar_type_code(int t) { return (t & NQ) >= CHAR && (t & NQ) <= POINTER && (t & NQ) != VOID; }
+inline int64_t scalar_type_size(int t) {
+  if (!scalar_type_code(t)) return 0;
+  Type x{};
+  x.flags = t & NQ;
+  return type_size(&x);
+}
+
+// Expressions: numbers in IC::exprnum (equal expressions share one),
+// ecount numbers, esize bytes per expression set.
+extern size_t ecount, esize;
+extern bool expressions_repeat;  // two candidates share a number: cse may find something
+void num_exp(BasicBlock *first);
+void free_exp_numbering();
+void available_expressions(BasicBlock *first);
+// Local (global false) or global elimination, every redundant computation
+// of the call; 1 if something changed. The global form finds everything
+// the local one does (a block's own computations come first).
+int cse(BasicBlock *first, bool global);
+
+// Copies x = y of plain scalar variables (or of a static's address):
+// numbers in IC::copynum, ccount numbers, csize bytes per copy set.
+extern size_t ccount, csize;
+void num_copies(BasicBlock *first);
+void free_copy_numbering();
+void available_copies(BasicBlock *first);
+// Local or global propagation; bit 1 changed, bit 2 the numbering must be
+// redone (a pointer now goes through another variable).
+int copy_propagation(BasicBlock *first, bool global);
+
+// Every IC of the graph in block and list order: f(block, ic).
+template <typename F> void for_each_block_ic(BasicBlock *first, F f) {
+  for (BasicBlock *b = first; b; b = b->next_block) {
+    if (!b->first) continue;
+    for (IC *ic = b->first;; ic = ic->next) {
+      f(b, ic);
+      if (ic == b->last) break;
+    }
+  }
+}
+
+// Numbers the ICs that wanted(ic) accepts, in one sort by compare (a
+// three-way order): equal ones share a number, stored in ic->*field (-1
+// for the others); list gets one IC per number. Returns whether any two
+// share a number.
+template <typename Wanted, typename Compare>
+bool number_equal_ics(BasicBlock *first, int IC::*field, std::vector<IC *> &list, Wanted wanted, Compare compare) {
+  std::vector<IC *> found;
+  for_each_block_ic(first, [&](BasicBlock *, IC *ic) {
+    ic->*field = -1;
+    if (wanted(ic)) found.push_back(ic);
+  });
+  std::stable_sort(found.begin(), found.end(), [&](const IC *a, const IC *b) { return compare(a, b) < 0; });
+  list.clear();
+  bool repeat = false;
+  for (size_t k = 0; k < found.size(); k++) {
+    if (k == 0 || compare(found[k - 1], found[k]) != 0) list.push_back(found[k]);
+    else repeat = true;
+    found[k]->*field = static_cast<int>(list.size() - 1);
+  }
+  return repeat;
+}
+
+// Per variable index, the numbered items (expressions, copies) that name
+// it, in increasing number order; sized by the numbering, freed by clear.
+struct IndexLists {
+  std::vector<size_t> start;  // items of index i: [start[i], start[i + 1])
+  std::vector<int> items;
+  // names(k, add) calls add(index) for every variable index item k names.
+  template <typename Names> void build(size_t count, Names names) {
+    start.assign(var_count + 2, 0);
+    for (size_t k = 0; k < count; k++) names(k, [&](size_t i) { start[i + 1]++; });
+    for (size_t i = 0; i + 1 < start.size(); i++) start[i + 1] += start[i];
+    items.assign(start[var_count], 0);
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < count; k++) names(k, [&](size_t i) { items[fill[i]++] = static_cast<int>(k); });
+  }
+  template <typename F> void of(size_t i, F f) const {
+    for (size_t j = start[i]; j < start[i + 1]; j++) f(static_cast<size_t>(items[j]));
+  }
+  // Every item naming a variable ic's change list names.
+  template <typename F> void changed_by(const IC *ic, F f) const {
+    for (int k = 0; k < ic->change_count; k++) {
+      long i = var_index(ic->change_list[k].var, ic->change_list[k].flags & DREFOBJ);
+      if (i >= 0 && static_cast<size_t>(i) < var_count) of(static_cast<size_t>(i), f);
+    }
+  }
+  void clear() {
+    std::vector<size_t>().swap(start);
+    std::vector<int>().swap(items);
+  }
+};
+
+// The forward "available on every path" solution shared by both analyses.
+void solve_available(BasicBlock *first, size_t bytes, BitSet *BasicBlock::*in, BitSet *BasicBlock::*out,
+                     BitSet *BasicBlock::*gen, BitSet *BasicBlock::*kill);
+void alloc_block_sets(BasicBlock *first, size_t bytes, std::initializer_list<BitSet *BasicBlock::*> sets);
 
 // ===========================================================================
 // Loops

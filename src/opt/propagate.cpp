@@ -60,14 +60,25 @@ bool pointer_to_volatile(const Var *v) {
 bool type_is_volatile(const Type *t) {
   for (; t; t = t->next) {
     if (t->flags & VOLATILE) return true;
-    if (type_code(t->flags) != ARRAY) return false;
+    int c = type_code(t->flags);
+    if (c == STRUCT || c == UNION) {
+      // An operand names the aggregate with an offset: a volatile member
+      // anywhere makes every access through it volatile.
+      const StructDecl *d = t->members;
+      for (int i = 0; d && i < d->count; i++)
+        if (type_is_volatile(d->members[i].type)) return true;
+      return false;
+    }
+    if (c != ARRAY) return false;
   }
   return false;
 }
 
 bool operand_is_volatile(const Operand &o) {
+  // A constant address (a device register) is read through DREFOBJ too.
+  if (o.flags & DREFOBJ)
+    return (o.dtype & (VOLATILE | PVOLATILE)) || ((o.flags & VAROBJ) && pointer_to_volatile(o.var));
   if (!(o.flags & VAROBJ)) return false;
-  if (o.flags & DREFOBJ) return (o.dtype & (VOLATILE | PVOLATILE)) || pointer_to_volatile(o.var);
   return !o.var->reg && type_is_volatile(o.var->type);
 }
 

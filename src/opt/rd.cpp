@@ -11,6 +11,7 @@
 // Leaves valid: dcount, dsize, dlist, rd_gens, rd_kills, var_defs until
 // free_def_numbering; the block sets until the graph is freed.
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "main.h"
@@ -34,21 +35,25 @@ long dest_index(const IC *ic) { return var_index(ic->z.var, ic->z.flags & DREFOB
 
 bool in_range(long i) { return i >= 0 && static_cast<size_t>(i) < var_count; }
 
-BitSet **set_table(size_t n) {
+// A table of n cleared sets of dsize bytes. The sets lie in one block kept
+// from table to table (`store`), so that the tables of a large function,
+// made again in every pass, reuse memory the process already has instead
+// of mapping fresh pages each time.
+BitSet **set_table(size_t n, std::vector<BitSet> &store) {
   BitSet **t = static_cast<BitSet **>(alloc_or_die((n ? n : 1) * sizeof(BitSet *)));
-  for (size_t i = 0; i < n; i++) t[i] = bset_alloc(dsize);
+  if (n == 0) return t;
+  size_t words = (dsize < 4 ? 4 : dsize) / 4;
+  store.assign(n * words, 0);
+  for (size_t i = 0; i < n; i++) t[i] = store.data() + i * words;
   return t;
 }
 
-void free_table(BitSet **&t, size_t n) {
-  if (!t) return;
-  for (size_t i = 0; i < n; i++) bset_free(t[i]);
+void free_table(BitSet **&t) {
   release_block(t);
   t = nullptr;
 }
 
-size_t table_defs;  // dcount the tables were built with
-size_t table_vars;  // var_count the tables were built with
+std::vector<BitSet> gens_store, kills_store, var_defs_store;
 
 int64_t type_size_of_code(int type) {
   Type t{};
@@ -112,14 +117,14 @@ void num_defs() {
   dlist[0] = nullptr;
   for (IC *ic = first_ic; ic; ic = ic->next)
     if (ic->defnum) dlist[ic->defnum] = ic;
-  rd_gens = set_table(dcount + 1);
-  rd_kills = set_table(dcount + 1);
-  var_defs = set_table(var_count);
-  table_defs = dcount;
-  table_vars = var_count;
+  rd_gens = set_table(dcount + 1, gens_store);
+  rd_kills = set_table(dcount + 1, kills_store);
+  var_defs = set_table(var_count, var_defs_store);
   // The direct definitions of each index, as a list: they are few, and
-  // a call's change list names every exposed index.
-  std::vector<std::vector<size_t>> direct(var_count);
+  // a call's change list names every exposed index. Gathered as (index,
+  // definition) pairs, then laid out by index in one block (definitions in
+  // increasing order within each): one allocation, not one per variable.
+  std::vector<std::pair<size_t, size_t>> direct_pairs;
   // Plain definitions by variable and written range.
   std::vector<std::vector<RangeClass>> by_var(var_count);
   for (size_t d = 1; d <= dcount; d++) {
@@ -129,7 +134,7 @@ void num_defs() {
     if (!in_range(v)) continue;
     bset_add(var_defs[v], d);
     bset_add(var_defs[v], dcount + d);
-    direct[static_cast<size_t>(v)].push_back(d);
+    direct_pairs.push_back({static_cast<size_t>(v), d});
     if (!(ic->z.flags & DREFOBJ)) {
       // Stores through one pointer variable need not hit one object (the
       // pointer may change between them): they never kill each other.
@@ -152,13 +157,21 @@ void num_defs() {
       bset_add(var_defs[slot], dcount + d);
     }
   }
+  std::vector<size_t> direct_start(var_count + 1, 0), direct(direct_pairs.size());
+  for (const auto &[v, d] : direct_pairs) direct_start[v + 1]++;
+  for (size_t v = 0; v < var_count; v++) direct_start[v + 1] += direct_start[v];
+  {
+    std::vector<size_t> fill(direct_start.begin(), direct_start.end() - 1);
+    for (const auto &[v, d] : direct_pairs) direct[fill[v]++] = d;
+  }
   for (size_t i = 1; i <= dcount; i++) {
     IC *ic = dlist[i];
     for (int k = 0; k < ic->change_count; k++) {
       long v = var_index(ic->change_list[k].var, ic->change_list[k].flags & DREFOBJ);
       if (!in_range(v)) continue;
       bset_add(var_defs[v], i);
-      for (size_t d : direct[static_cast<size_t>(v)]) bset_add(rd_gens[i], dcount + d);
+      for (size_t k2 = direct_start[static_cast<size_t>(v)]; k2 < direct_start[static_cast<size_t>(v) + 1]; k2++)
+        bset_add(rd_gens[i], dcount + direct[k2]);
     }
     if ((ic->z.flags & (VAROBJ | DREFOBJ)) == VAROBJ) {
       long v = dest_index(ic);
@@ -192,12 +205,11 @@ void num_defs() {
 }
 
 void free_def_numbering() {
-  free_table(rd_gens, table_defs + 1);
-  free_table(rd_kills, table_defs + 1);
-  free_table(var_defs, table_vars);
+  free_table(rd_gens);
+  free_table(rd_kills);
+  free_table(var_defs);
   release_block(dlist);
   dlist = nullptr;
-  table_defs = table_vars = 0;
 }
 
 void reaching_defs(BasicBlock *first) {

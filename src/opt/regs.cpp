@@ -28,6 +28,8 @@
 // - block-local: variables that live inside one block get a register from
 //   the IC that defines them to the IC that last reads them, free over that
 //   stretch; one live across a call only gets a callee-saved one.
+// A pure definition no one reads goes instead of opening a stretch. With
+// -disable 0x1000 only the compiler's own temporaries get registers.
 // Registers named by the function's own ALLOCREGs (arguments, parameters)
 // and r0/r1 (results, written by GETRETURN/SETRETURN without ALLOCREG) are
 // never given to a whole-function variable.
@@ -86,6 +88,8 @@ struct Alloc {
   std::vector<int> block_of;  // IC position -> block
   bool has_call = false;
   std::vector<IC *> dropped;  // ALLOCREG/FREEREG ICs a taken-over register no longer needs
+  // ICs whose only effect is a write no one reads: they go.
+  std::vector<IC *> dead;
 };
 
 bool trace() { return debug_flags & 0x10; }
@@ -291,7 +295,7 @@ bool build_blocks(Alloc &a) {
 void liveness(Alloc &a) {
   size_t nc = a.cands.size();
   for (Block &b : a.blocks) {
-    b.gen = b.kill = b.in = b.out = Bits(nc);
+    for (Bits *set : {&b.gen, &b.kill, &b.in, &b.out}) set->w.assign((nc + 63) / 64, 0);  // no temporaries
     for (int i = b.last; i >= b.first; i--) {
       int u[3], d;
       uses_defs(a, a.ics[i], u, &d);
@@ -503,14 +507,60 @@ struct Stretch {
   bool no_alloc = false, no_free = false;
 };
 
+// An IC whose only effect is the write of its destination.
+bool pure_definition(const IC *ic) {
+  switch (ic->code) {
+    case ASSIGN: case OR: case XOR: case AND: case LSHIFT: case RSHIFT: case ADD: case SUB:
+    case MULT: case BITNOT: case MINUS: case ADDRESS: case CONVERT: case ADDI2P: case SUBIFP:
+    case SUBPFP:
+      break;
+    default:
+      return false;
+  }
+  if ((ic->optype | ic->optype2) & (VOLATILE | PVOLATILE)) return false;
+  return !operand_is_volatile(ic->q1) && !operand_is_volatile(ic->q2);
+}
+
+// Pure definitions that no one reads (a local's initial value that the
+// code overwrites before any read, the common case), by IC position.
+std::vector<bool> dead_definitions(const Alloc &a) {
+  std::vector<bool> dead(a.ics.size(), false);
+  if (disable_bits & 0x1) return dead;  // dead assignments stay
+  for (const Block &b : a.blocks) {
+    Bits live = b.out;
+    for (int i = b.last; i >= b.first; i--) {
+      int u[3], d;
+      uses_defs(a, a.ics[i], u, &d);
+      if (d >= 0) {
+        // A register parameter's entry move stays what it is.
+        dead[i] = !live.has(d) && !(a.cands[d].var->flags & VAR_REG_PARAM) &&
+                  pure_definition(a.ics[i]);
+        live.del(d);
+      }
+      for (int k = 0; k < 3; k++)
+        if (u[k] >= 0) live.add(u[k]);
+    }
+  }
+  return dead;
+}
+
+// A dead definition opens no stretch and goes: otherwise an initial value
+// written at a function's start would hold its register over all the code
+// before the variable's real definition, and such registers pile up until
+// the code generator has none left.
 std::vector<Stretch> stretches(Alloc &a) {
   int n = static_cast<int>(a.ics.size());
   size_t nc = a.cands.size();
   std::vector<Stretch> st(nc);
   for (size_t c = 0; c < nc; c++) st[c] = {static_cast<int>(c), n, -1};
+  std::vector<bool> dead = dead_definitions(a);
   for (int i = 0; i < n; i++) {
     int u[3], d;
     uses_defs(a, a.ics[i], u, &d);
+    if (dead[i]) {
+      a.dead.push_back(a.ics[i]);
+      d = -1;
+    }
     for (int c : {u[0], u[1], u[2], d}) {
       if (c < 0) continue;
       st[c].from = std::min(st[c].from, i);
@@ -677,22 +727,31 @@ bool shares_register(const Alloc &a, const IC *ic, int x) {
   }
 }
 
-void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
+// The compiler's own temporaries (nameless, never live at the entry): they
+// get a register even when the assignment of variables is switched off, as
+// the front end's temporaries do without the optimizer.
+bool compiler_temporary(const Candidate &cd, const Stretch &s) {
+  return !cd.constant && !*cd.var->identifier && !s.entry;
+}
+
+void assign_stretches(Alloc &a, std::vector<Stretch> &st, bool temporaries_only) {
   std::vector<Occupancy> occ(NREGS);
   existing_occupancy(a, occ);
   const std::vector<Occupancy> existing = occ;
   std::vector<bool> dropped(a.ics.size(), false);
+  // With the assignment of variables off, only the compiler's temporaries.
+  auto wanted_here = [&](int c) { return !temporaries_only || compiler_temporary(a.cands[c], st[c]); };
   // Chains: a value made from a source that dies there follows that source
   // in one register, so the code generator combines in place (no move).
   size_t nc = a.cands.size();
   std::vector<int> prev_of(nc, -1), next_of(nc, -1);
   for (size_t c = 0; c < nc; c++) {
     const Stretch &s = st[c];
-    if (!a.cands[c].ok || s.to < 0 || s.entry) continue;
+    if (!a.cands[c].ok || s.to < 0 || s.entry || !wanted_here(static_cast<int>(c))) continue;
     const IC *def = a.ics[s.from];
     if (variable_of(a, def->z) != static_cast<int>(c) || (def->z.flags & DREFOBJ)) continue;
     for (int y : {variable_of(a, def->q1), variable_of(a, def->q2)}) {
-      if (y < 0 || y == static_cast<int>(c) || !a.cands[y].ok || st[y].to != s.from ||
+      if (y < 0 || y == static_cast<int>(c) || !a.cands[y].ok || !wanted_here(y) || st[y].to != s.from ||
           next_of[y] >= 0 || prev_of[c] >= 0 || st[y].call != s.call || !shares_register(a, def, y))
         continue;
       next_of[y] = static_cast<int>(c);
@@ -702,7 +761,7 @@ void assign_stretches(Alloc &a, std::vector<Stretch> &st) {
   std::vector<int> heads;
   std::vector<int64_t> chain_weight(nc, 0);
   for (size_t c = 0; c < nc; c++) {
-    if (!a.cands[c].ok || st[c].to < 0 || prev_of[c] >= 0) continue;
+    if (!a.cands[c].ok || st[c].to < 0 || prev_of[c] >= 0 || !wanted_here(static_cast<int>(c))) continue;
     heads.push_back(static_cast<int>(c));
     for (int m = static_cast<int>(c); m >= 0; m = next_of[m]) chain_weight[c] += a.cands[m].weight;
   }
@@ -848,7 +907,7 @@ void collect(Alloc &a) {
   for (IC *ic = first_ic; ic; ic = ic->next) a.ics.push_back(ic);
 }
 
-void allocate_registers(Var *fn) {
+void allocate_registers(Var *fn, bool temporaries_only) {
   if (trace()) printf("register allocation for %s\n", fn ? fn->identifier : "?");
   Alloc a;
   collect(a);
@@ -858,7 +917,7 @@ void allocate_registers(Var *fn) {
     return;
   }
   std::vector<ConstUse> const_uses;
-  if (!(disable_bits & 0x2000)) create_const_vars(a, const_uses);
+  if (!temporaries_only && !(disable_bits & 0x2000)) create_const_vars(a, const_uses);
   if (a.cands.empty() || !build_blocks(a)) {
     for (ConstUse &u : const_uses) *u.o = u.original;
     for (Candidate &cd : a.cands) cd.var->index = -1;
@@ -873,9 +932,10 @@ void allocate_registers(Var *fn) {
   loop_depths(a);
   estimate_savings(a);
   std::vector<Stretch> st = stretches(a);
-  if (!(disable_bits & 0x1000)) assign_stretches(a, st);
+  assign_stretches(a, st, temporaries_only);
   apply_stretches(a, st);
   finish_const_vars(a, const_uses);
+  for (IC *ic : a.dead) remove_ic(ic);  // after the const-var uses in them are undone
   for (Candidate &cd : a.cands) cd.var->index = -1;
 }
 
@@ -913,9 +973,10 @@ BasicBlock *register_allocation(BasicBlock *first, Var *fn) {
     first = create_loop_footers(first, true);
   }
   load_register_parameters(fn);
-  allocate_registers(fn);
+  // -disable 0x1000 keeps variables in memory, not the compiler's temporaries.
+  allocate_registers(fn, disable_bits & 0x1000);
   trim_frame();
   return first;
 }
 
-void simple_register_assignment(Var *fn) { allocate_registers(fn); }
+void simple_register_assignment(Var *fn) { allocate_registers(fn, false); }

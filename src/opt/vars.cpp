@@ -22,9 +22,10 @@ size_t vsize;
 Var **vilist;
 BitSet *av_drefs, *av_globals, *av_statics, *av_address;
 
+int var_generation;  // bumped by every num_vars: older indices are stale
+
 namespace {
 
-int generation;  // bumped by every num_vars: older indices are stale
 std::vector<Var *> numbered;
 
 constexpr long DEBUG_OPT = 0x400;
@@ -32,12 +33,12 @@ constexpr long DEBUG_HEAP = 0x4000;
 
 bool trace() { return debug_flags & (DEBUG_OPT | DEBUG_HEAP); }
 
-bool has_index(const Var *v) { return v->index_generation == generation && v->index >= 0; }
+bool has_index(const Var *v) { return v->index_generation == var_generation && v->index >= 0; }
 
 bool give_index(Var *v) {
   if (has_index(v)) return false;
   v->index = static_cast<int>(numbered.size());
-  v->index_generation = generation;
+  v->index_generation = var_generation;
   numbered.push_back(v);
   return true;
 }
@@ -134,7 +135,7 @@ void build_sets() {
 
 void num_vars() {
   free_var_numbering();
-  generation++;
+  var_generation++;
   numbered.clear();
   clear_flags();
   if (trace()) printf("numerating variables loop1\n");
@@ -165,14 +166,7 @@ void free_var_numbering() {
     *s = nullptr;
   }
   var_count = dref_count = vsize = 0;
-  generation++;  // every index handed out so far is stale now
-}
-
-long var_index(const Var *v, bool dref) {
-  if (!v || !has_index(v)) return -1;
-  if (!dref) return v->index;
-  if (static_cast<size_t>(v->index) >= dref_count) return -1;
-  return static_cast<long>(var_count - dref_count) + v->index;
+  var_generation++;  // every index handed out so far is stale now
 }
 
 void print_vi() {

@@ -522,6 +522,7 @@ void file_token(Preprocessor &pp, PPToken &t) {
     }
     SourceFile &f = current(pp);
     f.lenient = !f.cond.compiling;
+    if (lex_skip_blanks(f)) space = true;  // white space without a token for it
     int k = lex(f, t);
     if (k == TK_NONE || k == TK_COMMENT || k == TK_NEWLINE) {
       if (k == TK_NEWLINE) f.line_start = true;
@@ -547,6 +548,7 @@ void file_token(Preprocessor &pp, PPToken &t) {
 }
 
 void sync_input_pos(Preprocessor &pp) {
+  file_changes++;
   SourceFile &f = current(pp);
   input_pos.pp_file = f.name.c_str();
   input_pos.line_text = f.line_copy;

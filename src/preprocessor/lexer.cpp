@@ -8,6 +8,7 @@
 // comments come back as TK_NONE/TK_COMMENT, line ends as TK_NEWLINE, the end
 // of the source as TK_END_OF_FILE. A lexical error is reported and ends the
 // source: from then on only TK_END_OF_FILE is returned.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -110,18 +111,27 @@ void keep_line_copy(SourceFile &f, int c) {
     f.line_closed = false;
     f.line_len = 0;
     buffer_rest_of_line(f);
-    std::string line;
+    int n = 0;
     auto add = [&](int ch) {
       if (ch == '\n' || ch == EOF) return false;
-      if (ch != '\r' && line.size() < SourceFile::LINE_COPY - 1) line += (char)ch;
-      return true;
+      if (ch != '\r') f.line_copy[n++] = (char)ch;
+      return n < SourceFile::LINE_COPY - 1;  // the rest of a longer line is cut
     };
     if (add(c)) {
       bool open = true;
       for (int i = 0; open && i < f.nraw; i++) open = add(f.raw_ahead[i]);
-      for (size_t i = f.pos; open && i < f.fill; i++) open = add((unsigned char)f.buf[i]);
+      const char *b = f.buf.data();
+      const void *nl = open ? memchr(b + f.pos, '\n', f.fill - f.pos) : nullptr;
+      size_t stop = nl ? static_cast<const char *>(nl) - b : f.fill;
+      if (open && !memchr(b + f.pos, '\r', stop - f.pos)) {  // the usual line: one copy
+        size_t k = std::min(stop - f.pos, static_cast<size_t>(SourceFile::LINE_COPY - 1 - n));
+        memcpy(f.line_copy + n, b + f.pos, k);
+        n += (int)k;
+        open = false;
+      }
+      for (size_t i = f.pos; open && i < f.fill; i++) open = add((unsigned char)b[i]);
     }
-    memcpy(f.line_copy, line.c_str(), line.size() + 1);
+    f.line_copy[n] = 0;
   }
   if (c == '\n' || c == EOF)
     f.line_closed = true;
@@ -143,17 +153,52 @@ LChar logical_char(SourceFile &f) {
   return r;
 }
 
-bool is_ident_start(int c) { return isalpha(c) || c == '_'; }
-bool is_ident_char(int c) { return isalnum(c) || c == '_'; }
+// Letters and digits of the "C" locale, the only one the compiler runs in.
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ident_start(int c) { return is_letter(c) || c == '_'; }
+bool is_ident_char(int c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+// The fast path of the character layer: true when the bytes at the read
+// position are logical characters by themselves, as long as they are none of
+// line end, CR, backslash (splice) and '?' (trigraph): nothing is read
+// ahead and the current line's message copy has been taken.
+[[gnu::always_inline]] inline bool plain_position(const SourceFile &f) {
+  return (f.nahead | f.nraw) == 0 && !(f.line_closed && (f.flags & PP_KEEP_LINE));
+}
+
+[[gnu::always_inline]] inline bool plain_byte(int c) { return c != '\n' && c != '\r' && c != '\\' && c != '?'; }
+
+// The next byte when it is a plain logical character by itself; -1 when the
+// character layer must be asked.
+[[gnu::always_inline]] inline int plain_next(const SourceFile &f) {
+  if (!plain_position(f) || f.pos >= f.fill) return -1;
+  int c = (unsigned char)f.buf[f.pos];
+  return plain_byte(c) ? c : -1;
+}
+
+// Consumes `n` plain bytes.
+[[gnu::always_inline]] inline void take_plain(SourceFile &f, size_t n) {
+  f.pos += n;
+  if (f.flags & PP_KEEP_LINE) f.line_len += (int)n;
+}
 
 }  // namespace
 
 LChar lex_peek_char(SourceFile &f, int k) {
+  if (k == 0) {
+    int c = plain_next(f);
+    if (c >= 0) return LChar{c, f.phys_line};
+  }
   while (f.nahead <= k) f.ahead[f.nahead++] = logical_char(f);
   return f.ahead[k];
 }
 
 LChar lex_get_char(SourceFile &f) {
+  int plain = plain_next(f);
+  if (plain >= 0) {
+    take_plain(f, 1);
+    return LChar{plain, f.phys_line};
+  }
   if (f.nahead == 0) return logical_char(f);
   LChar c = f.ahead[0];
   f.nahead--;
@@ -183,8 +228,20 @@ void source_open_stream(SourceFile &f, FILE *in, unsigned long flags) {
 
 namespace {
 
-int peekc(SourceFile &f, int k = 0) { return lex_peek_char(f, k).c; }
-int getc_(SourceFile &f) { return lex_get_char(f).c; }
+int peekc(SourceFile &f, int k = 0) {
+  if (k == 0) {
+    int c = plain_next(f);
+    if (c >= 0) return c;
+  }
+  return lex_peek_char(f, k).c;
+}
+
+int getc_(SourceFile &f) {
+  int c = plain_next(f);
+  if (c < 0) return lex_get_char(f).c;
+  take_plain(f, 1);
+  return c;
+}
 
 // The source ends after a lexical error.
 int lex_fail(SourceFile &f) {
@@ -198,7 +255,21 @@ bool take(SourceFile &f, int c) {
   return true;
 }
 
+// Appends the run of plain bytes at the read position for which `in_run`
+// holds to `text` (or drops it when `text` is null), in one step.
+template <class Pred>
+void take_run(SourceFile &f, std::string *text, Pred in_run) {
+  if (!plain_position(f)) return;
+  size_t p = f.pos;
+  while (p < f.fill && in_run((unsigned char)f.buf[p])) p++;
+  if (text) text->append(f.buf, f.pos, p - f.pos);
+  take_plain(f, p - f.pos);
+}
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
 int lex_space(SourceFile &f) {
+  take_run(f, nullptr, is_blank);
   for (int c = peekc(f); c == ' ' || c == '\t' || c == '\v' || c == '\f'; c = peekc(f)) getc_(f);
   return TK_NONE;
 }
@@ -284,6 +355,7 @@ bool ucn_follows(SourceFile &f) {
 int lex_identifier(SourceFile &f, PPToken &t) {
   bool ucn = t.text[0] == '\\';
   for (;;) {
+    take_run(f, &t.text, is_ident_char);
     if (is_ident_char(peekc(f))) {
       t.text += (char)getc_(f);
     } else if (ucn_follows(f)) {
@@ -301,6 +373,7 @@ int lex_identifier(SourceFile &f, PPToken &t) {
 
 int lex_number(SourceFile &f, PPToken &t) {
   for (;;) {
+    take_run(f, &t.text, [](int c) { return is_ident_char(c) || c == '.'; });
     int c = peekc(f);
     char prev = t.text.back();
     bool sign = (c == '+' || c == '-') && strchr("eEpP", prev);
@@ -383,9 +456,15 @@ int lex_other(SourceFile &f, PPToken &t, int c) {
 }
 
 int lex_dispatch(SourceFile &f, PPToken &t) {
-  LChar lc = lex_get_char(f);
-  int c = lc.c;
-  t.line = lc.line;
+  int c = plain_next(f);
+  if (c >= 0) {
+    take_plain(f, 1);
+    t.line = f.phys_line;
+  } else {
+    LChar lc = lex_get_char(f);
+    c = lc.c;
+    t.line = lc.line;
+  }
   if (c == EOF) return TK_END_OF_FILE;
   if (c == '\n') return TK_NEWLINE;
   if (c == ' ' || c == '\t' || c == '\v' || c == '\f') return lex_space(f);
@@ -425,6 +504,12 @@ int lex(SourceFile &f, PPToken &t) {
   }
   f.token_column = f.line_len > f.nahead ? f.line_len - f.nahead : 0;
   return t.kind = lex_dispatch(f, t);
+}
+
+bool lex_skip_blanks(SourceFile &f) {
+  if (f.lex_error || plain_next(f) < 0 || !is_blank(plain_next(f))) return false;
+  take_run(f, nullptr, is_blank);
+  return true;
 }
 
 // The spelling of a token as it appears in source.

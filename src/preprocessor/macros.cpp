@@ -29,7 +29,13 @@ std::unique_ptr<Macro> &bucket(Preprocessor &pp, const std::string &name) {
   return pp.macros[djb2(name) % MACRO_BUCKETS];
 }
 
+uint32_t &filter_word(Preprocessor &pp, const std::string &name) {
+  return pp.macro_filter[name.empty() ? 0 : (unsigned char)name[0]];
+}
+uint32_t filter_bit(const std::string &name) { return uint32_t{1} << (name.size() % 32); }
+
 void add_macro(Preprocessor &pp, std::unique_ptr<Macro> m) {
+  filter_word(pp, m->name) |= filter_bit(m->name);
   auto &head = bucket(pp, m->name);
   m->next = std::move(head);
   head = std::move(m);
@@ -81,6 +87,7 @@ bool is_dsharp(int k) { return k == TK_DSHARP || k == TK_DIG_DSHARP; }
 
 void macros_reset(Preprocessor &pp) {
   for (auto &b : pp.macros) b.reset();
+  for (uint32_t &w : pp.macro_filter) w = 0;
   make_date_texts(pp);
   add_special(pp, "__LINE__", Special::LINE);
   add_special(pp, "__FILE__", Special::FILE);
@@ -94,6 +101,7 @@ void macros_reset(Preprocessor &pp) {
 }
 
 Macro *find_macro(Preprocessor &pp, const std::string &name) {
+  if (!(filter_word(pp, name) & filter_bit(name))) return nullptr;
   for (Macro *m = bucket(pp, name).get(); m; m = m->next.get())
     if (m->name == name) return m;
   return nullptr;
@@ -281,9 +289,13 @@ void push_context(Preprocessor &pp, TokenList toks, Macro *m, bool boundary = fa
 
 }  // namespace
 
-// The next unexpanded token: from the contexts, then from the file. A name
-// read from a context while its macro is disabled is painted.
-void read_token(Preprocessor &pp, PPToken &t) {
+namespace {
+
+// read_token; for a name read from a context, `*found` is set to its macro
+// (none: null) and `*looked_up` to true, so that expansion need not look
+// the name up again.
+void read_token_looked_up(Preprocessor &pp, PPToken &t, Macro **found, bool *looked_up) {
+  *looked_up = false;
   while (!pp.contexts.empty()) {
     Context &c = pp.contexts.back();
     if (c.pos < c.toks.size()) {
@@ -292,6 +304,8 @@ void read_token(Preprocessor &pp, PPToken &t) {
       if (t.kind == TK_NAME && !t.noexpand) {
         Macro *m = find_macro(pp, t.text);
         if (m && m->disabled) t.noexpand = true;
+        *found = m;
+        *looked_up = true;
       }
       return;
     }
@@ -303,6 +317,16 @@ void read_token(Preprocessor &pp, PPToken &t) {
     pop_context(pp);
   }
   file_token(pp, t);
+}
+
+}  // namespace
+
+// The next unexpanded token: from the contexts, then from the file. A name
+// read from a context while its macro is disabled is painted.
+void read_token(Preprocessor &pp, PPToken &t) {
+  Macro *found;
+  bool looked_up;
+  read_token_looked_up(pp, t, &found, &looked_up);
 }
 
 void unread_token(Preprocessor &pp, PPToken t) {
@@ -398,23 +422,31 @@ struct Substitution {
   std::vector<bool> used_raw;  // operand of # or ##: the argument must be kept
   int64_t line;
   TokenList out;
+  std::vector<int> expanded_uses;  // uses of each expanded argument still to come
 };
 
-std::vector<bool> arguments_used_raw(const Macro &m, size_t nargs) {
-  std::vector<bool> raw(nargs);
-  const TokenList &b = m.body;
+// How the body uses each argument: next to # or ## (the argument must be
+// kept: `raw`) and the number of places where it is used expanded (the last
+// of them may take the expansion's tokens).
+void count_argument_uses(Substitution &s) {
+  size_t nargs = s.args.size();
+  s.used_raw.assign(nargs, false);
+  s.expanded_uses.assign(nargs, 0);
+  const TokenList &b = s.m.body;
   for (size_t i = 0; i < b.size(); i++) {
     if (b[i].kind != TK_MACRO_ARG) continue;
     bool before = i > 0 && (is_sharp(b[i - 1].kind) || is_dsharp(b[i - 1].kind));
     bool after = i + 1 < b.size() && is_dsharp(b[i + 1].kind);
-    if (before || after) raw[b[i].arg] = true;
+    if (before || after)
+      s.used_raw[b[i].arg] = true;
+    else
+      s.expanded_uses[b[i].arg]++;
   }
-  return raw;
 }
 
 // Arguments not needed unexpanded are moved into their expansion, so that
 // deeply nested calls do not keep a copy per level.
-const TokenList &expanded_arg(Substitution &s, int ix) {
+TokenList &expanded_arg(Substitution &s, int ix) {
   if (!s.done[ix]) {
     s.expanded[ix] = s.used_raw[ix] ? expand_list(s.pp, s.args[ix]) : expand_list(s.pp, std::move(s.args[ix]));
     s.done[ix] = true;
@@ -422,19 +454,34 @@ const TokenList &expanded_arg(Substitution &s, int ix) {
   return s.expanded[ix];
 }
 
-// One operand of ## (or an ordinary element): the tokens body[i] stands for.
-TokenList operand(Substitution &s, size_t &i, bool raw) {
+// Appends the tokens body[i] stands for (one operand of ## or an ordinary
+// element) to `out`.
+void append_operand(Substitution &s, size_t &i, bool raw, TokenList &out) {
   const TokenList &b = s.m.body;
   const PPToken &t = b[i];
   if (s.m.nparams >= 0 && is_sharp(t.kind)) {
     i++;
-    return TokenList{make_token(TK_STRING, stringize(s.args[b[i].arg]), s.line, t.space)};
+    out.push_back(make_token(TK_STRING, stringize(s.args[b[i].arg]), s.line, t.space));
+    return;
   }
-  if (t.kind != TK_MACRO_ARG) return TokenList{t};
-  TokenList r = raw ? s.args[t.arg] : expanded_arg(s, t.arg);
-  if (r.empty() && raw) r.push_back(make_token(TK_PLACEMARKER, "", s.line, false));
-  if (!r.empty()) r[0].space = t.space;
-  return r;
+  if (t.kind != TK_MACRO_ARG) {
+    out.push_back(t);
+    return;
+  }
+  size_t start = out.size();
+  if (raw) {
+    const TokenList &r = s.args[t.arg];
+    if (r.empty()) out.push_back(make_token(TK_PLACEMARKER, "", s.line, false));
+    out.insert(out.end(), r.begin(), r.end());
+  } else {
+    TokenList &r = expanded_arg(s, t.arg);
+    int &uses = s.expanded_uses[t.arg];
+    if (uses > 0 && --uses == 0)
+      out.insert(out.end(), std::make_move_iterator(r.begin()), std::make_move_iterator(r.end()));
+    else
+      out.insert(out.end(), r.begin(), r.end());
+  }
+  if (out.size() > start) out[start].space = t.space;
 }
 
 [[gnu::noinline]] void paste(Substitution &s, PPToken &lhs, PPToken rhs) {
@@ -456,34 +503,34 @@ TokenList operand(Substitution &s, size_t &i, bool raw) {
   s.out.push_back(std::move(rhs));
 }
 
-void append(TokenList &out, TokenList more) {
-  for (PPToken &t : more) out.push_back(std::move(t));
-}
-
 TokenList substitute(Preprocessor &pp, const Macro &m, ArgList &args, int64_t line) {
   Substitution s{pp, m, args, std::vector<TokenList>(args.size()), std::vector<bool>(args.size()),
-                 arguments_used_raw(m, args.size()), line, {}};
+                 {}, line, {}, {}};
+  count_argument_uses(s);
   const TokenList &b = m.body;
+  s.out.reserve(b.size());
   for (size_t i = 0; i < b.size(); i++) {
     if (is_dsharp(b[i].kind) && !s.out.empty()) {
       size_t lhs = s.out.size() - 1;
-      TokenList rhs = operand(s, ++i, true);
+      TokenList rhs;
+      append_operand(s, ++i, true, rhs);
       PPToken first = std::move(rhs[0]);
       paste(s, s.out[lhs], std::move(first));
-      rhs.erase(rhs.begin());
-      append(s.out, std::move(rhs));
+      for (size_t k = 1; k < rhs.size(); k++) s.out.push_back(std::move(rhs[k]));
       continue;
     }
     bool raw = i + 1 < b.size() && is_dsharp(b[i + 1].kind);
-    append(s.out, operand(s, i, raw));
+    append_operand(s, i, raw, s.out);
   }
-  TokenList r;
+  size_t kept = 0;  // placemarkers go; the rest moves up in place
   for (PPToken &t : s.out) {
     if (t.kind == TK_PLACEMARKER) continue;
     t.line = line;
-    r.push_back(std::move(t));
+    if (&s.out[kept] != &t) s.out[kept] = std::move(t);
+    kept++;
   }
-  return r;
+  s.out.resize(kept);
+  return std::move(s.out);
 }
 
 std::string file_string(const std::string &name) {
@@ -590,9 +637,11 @@ int expand_macro(Preprocessor &pp, Macro *m, const PPToken &name) {
 // The next token after macro expansion.
 void expand_next(Preprocessor &pp, PPToken &t) {
   for (;;) {
-    read_token(pp, t);
+    Macro *m = nullptr;
+    bool looked_up;
+    read_token_looked_up(pp, t, &m, &looked_up);
     if (t.kind != TK_NAME || t.noexpand || pp.failed) return;
-    Macro *m = find_macro(pp, t.text);
+    if (!looked_up) m = find_macro(pp, t.text);
     if (!m) return;
     if (m->special == Special::DEFINED) {
       if (pp.in_if) expand_defined(pp, t);

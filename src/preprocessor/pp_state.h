@@ -122,6 +122,9 @@ constexpr int MAX_IF_DEPTH = 63;
 struct Preprocessor {
   unsigned long flags = 0;
   std::vector<std::unique_ptr<Macro>> macros{MACRO_BUCKETS};
+  // Bit (length % 32) of entry [first character] is set for every name ever
+  // defined in the unit: most names are refused here without hashing.
+  uint32_t macro_filter[256] = {};
   std::vector<std::unique_ptr<SourceFile>> files;  // include stack, back() current
   std::vector<IncludeFrame> includers;             // innermost first
   std::vector<std::string> include_dirs;
@@ -152,6 +155,9 @@ inline const char *const MALFORMED_UCN = "malformed identifier with UCN: '%s'";
 void source_open_text(SourceFile &f, std::string text, unsigned long flags);
 void source_open_stream(SourceFile &f, FILE *in, unsigned long flags);
 int lex(SourceFile &f, PPToken &t);
+// Passes over the blanks at the read position that need no character-layer
+// work; true when there were any. lex would have given them as one TK_NONE.
+bool lex_skip_blanks(SourceFile &f);
 LChar lex_peek_char(SourceFile &f, int k);
 LChar lex_get_char(SourceFile &f);
 void lex_set_line(SourceFile &f, int64_t line);
@@ -176,6 +182,9 @@ TokenList read_line_tokens(Preprocessor &pp, SourceFile &f);
 void start_main_file(Preprocessor &pp, FILE *in, const char *name);
 void close_all_files(Preprocessor &pp);
 void sync_input_pos(Preprocessor &pp);
+
+// preprocessor.cpp: the count behind pp_file_changes
+extern unsigned long file_changes;
 
 // eval_if.cpp
 int eval_if(Preprocessor &pp, SourceFile &f, int64_t line);

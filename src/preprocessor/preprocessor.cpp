@@ -54,7 +54,10 @@ const char *token_spelling(int kind) {
   return spellings[kind];
 }
 
-void pp_init() { unit.reset(); }
+void pp_init() {
+  unit.reset();
+  file_changes++;
+}
 
 void pp_start_file(FILE *in, const char *name, unsigned long flags) {
   unit = std::make_unique<Preprocessor>();
@@ -106,6 +109,10 @@ int next_token(Token *tok) {
   return 0;
 }
 
+unsigned long file_changes = 0;
+
+unsigned long pp_file_changes() { return file_changes; }
+
 const char *pp_file_name() {
   if (unit && !unit->files.empty()) return unit->files.back()->name.c_str();
   return last_file_name.c_str();
@@ -113,6 +120,7 @@ const char *pp_file_name() {
 
 void pp_end_file() {
   if (!unit) return;
+  file_changes++;
   if (!unit->files.empty()) {
     last_file_name = unit->files.back()->name;
     memcpy(last_line_text, unit->files.back()->line_copy, sizeof last_line_text);

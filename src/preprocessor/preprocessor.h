@@ -94,5 +94,10 @@ int next_token(Token *tok);
 // The preprocessor's current file name (as changed by #include and #line).
 const char *pp_file_name();
 
+// A count that moves whenever the current file name may have changed (a file
+// entered or left, #line, a unit started or ended), so that a caller keeping
+// a copy of the name compares it only then.
+unsigned long pp_file_changes();
+
 // Ends the translation unit: closes included files, releases per-file state.
 void pp_end_file();

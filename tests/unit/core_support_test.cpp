@@ -1,6 +1,9 @@
 // Support services: the emitter's line window and its peephole seam, the
 // traced allocator, and the generic sort.
 #include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -149,6 +152,45 @@ TEST_F(Emitter, NumbersAndConstants) {
   asm_emit_char(f, '\n');
   asm_flush(f);
   EXPECT_EQ(out.text(), "-12 18446744073709551615 -3 253 4294967280 fp-constant\n");
+}
+
+// asm_format against the host's vsnprintf: the same text and the same
+// result for the conversions it does itself and for those it hands on, in
+// a buffer of every size from none to roomy (so every cut is checked).
+__attribute__((format(printf, 3, 4))) int host_format(char *buf, size_t size, const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int n = vsnprintf(buf, size, format, ap);
+  va_end(ap);
+  return n;
+}
+
+int ours(char *buf, size_t size, const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int n = asm_format(buf, size, format, ap);
+  va_end(ap);
+  return n;
+}
+
+template <class... Args>
+void agrees(const char *format, Args... args) {
+  for (size_t size = 0; size < 96; size++) {
+    std::vector<char> a(size + 1, '#'), b(size + 1, '#');
+    int n = host_format(a.data(), size, format, args...);
+    EXPECT_EQ(ours(b.data(), size, format, args...), n) << format << " size " << size;
+    EXPECT_EQ(std::string(b.begin(), b.end()), std::string(a.begin(), a.end())) << format << " size " << size;
+  }
+}
+
+TEST(AsmFormat, AgreesWithVsnprintfAtEveryBufferSize) {
+  agrees("\tmovei\t%s,%s\n", "_table+4", "r30");
+  agrees("%d %d %d %u %x", 0, -7, INT32_MIN, 4294967295u, 0xdeadbeefu);
+  agrees("%ld|%lu|%lx|%lld|%llu|%llx", -5L, 5UL, 255UL, static_cast<long long>(INT64_MIN),
+         static_cast<unsigned long long>(UINT64_MAX), 0x123456789abcdefULL);
+  agrees("100%% %c%c.", 'o', 'k');
+  agrees("%5d|%-3s|%08x", 42, "a", 0x1fu);  // flags and widths: the host's own work
+  agrees("l%d-((((l%d-l%d)&0xffffff00)==((l%d-l%d)&0xffffff00))*(l%d-l%d))", 9, 16, 15, 9, 15, 9, 12);
 }
 
 TEST_F(Emitter, InlineAssembly) {

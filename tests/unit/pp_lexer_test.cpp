@@ -52,6 +52,20 @@ TEST(PPLexer, TokenSplits) {
   }
 }
 
+// Files are read in chunks of 8192 bytes: names, numbers, blank runs and a
+// splice are each cut by a chunk's end at some offset, and still come out
+// whole, on the right lines.
+TEST(PPLexer, TokensAcrossReadChunks) {
+  for (size_t pad = 8170; pad < 8200; pad++) {
+    std::string src = "/*" + std::string(pad - 4, 'x') + "*/" + "abcdef   \t 123.5e+7 xy\\\nz\nq";
+    Result r = preprocess(src);
+    ASSERT_EQ(r.tokens, "abcdef 123.5e+7 xyz q") << pad;
+    std::vector<int64_t> lines;
+    for (const Token &t : r.kinds) lines.push_back(t.line);
+    EXPECT_EQ(lines, (std::vector<int64_t>{1, 1, 1, 3})) << pad;
+  }
+}
+
 TEST(PPLexer, DigraphsReachTheParserAsTheirEquivalents) {
   Result r = preprocess("<: :> <% %>");
   ASSERT_EQ(r.kinds.size(), 4u);

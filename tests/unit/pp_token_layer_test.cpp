@@ -104,4 +104,18 @@ TEST(PPKeywords, DialectWords) {
   c99 = saved;
 }
 
+// Each word is found at its first entry; prefixes, extensions and other
+// words are not found, also in a table that fills more than the first size.
+TEST(PPKeywords, WordIndexFindsFirstEntries) {
+  static const char *const words[] = {"int", "char", "int", "a", "ab", "abc", "x1", "x2", "x3",
+                                      "x4", "x5", "x6", "x7", "x8", "x9", "x10", "x11", "x12"};
+  WordIndex index(words, [](const char *w) { return w; });
+  EXPECT_EQ(index.find("int"), 0);
+  EXPECT_EQ(index.find("char"), 1);
+  EXPECT_EQ(index.find("abc"), 5);
+  EXPECT_EQ(index.find("x12"), 17);
+  for (const char *absent : {"", "in", "intx", "abcd", "x13", "X1", "Int"})
+    EXPECT_EQ(index.find(absent), -1) << absent;
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 // gen_code: one function's IC list to JRISC assembly. Runs the addressing
 // pre-pass and the scan once, then generates the function twice: the first
 // pass only measures (every branch in its long form) so that the second
-// can choose the short "jr" wherever it surely reaches. All text goes
-// through emit(), which in the second pass feeds the emitter's window.
+// can choose the short "jr" wherever it surely reaches. The first pass is
+// skipped where no branch could take the short form (jumps aligned for the
+// workarounds, or no branch at all): the second reads nothing else of it.
+// All text goes through emit(), which in the second pass feeds the
+// emitter's window.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "machines/jrisc/gen_context.h"
+#include "opt/opt.h"
 
 uint64_t gen_regs_changed[2];
 
@@ -131,7 +135,28 @@ static void set_busy(GenContext &g, int reg, bool busy) {
   }
 }
 
+// The scheduler sees only the text: the code of an IC that accesses
+// volatile memory is fenced by barriers, so that no access moves across it
+// (a device register read twice, or written and then read, keeps its order).
+static bool touches_volatile(const IC *ic) {
+  // A label's or branch's optype is its label number; a call is a barrier.
+  if (ic->code == CALL || ic->code == ALLOCREG || ic->code == FREEREG || ic->code == LABEL ||
+      ic->code == NOP || is_branch(ic->code))
+    return false;
+  if ((ic->optype | ic->optype2) & VOLATILE) return true;
+  return operand_is_volatile(ic->q1) || operand_is_volatile(ic->q2) || operand_is_volatile(ic->z);
+}
+
+static void gen_one_ic(GenContext &g, IC *ic);
+
 static void gen_ic(GenContext &g, IC *ic) {
+  bool fenced = touches_volatile(ic);
+  if (fenced) emit(g, "# barrier\n");
+  gen_one_ic(g, ic);
+  if (fenced) emit(g, "# barrier\n");
+}
+
+static void gen_one_ic(GenContext &g, IC *ic) {
   auto chain = g.switch_at.find(ic);
   if (chain != g.switch_at.end()) {
     release_pending(g);
@@ -224,6 +249,24 @@ static void run_pass(GenContext &g, bool measuring) {
   gen_epilogue(g);
 }
 
+// Whether the second pass could choose a short "jr": only a branch IC can,
+// and only when jumps need no workaround alignment.
+static bool may_branch_short(const GenContext &g) {
+  if (g.wa & WA_ALIGN_JUMPS) return false;
+  for (const IC *ic = g.first; ic; ic = ic->next)
+    if (is_branch(ic->code)) return true;
+  return false;
+}
+
+// What the first pass would leave in cmp_rejected for the second: the
+// floating-point mark of the function's last TEST or COMPARE.
+static bool last_compare_rejected(const GenContext &g) {
+  bool rejected = false;
+  for (const IC *ic = g.first; ic; ic = ic->next)
+    if (ic->code == TEST || ic->code == COMPARE) rejected = is_float_code(ic->optype);
+  return rejected;
+}
+
 static void init_context(GenContext &g, FILE *f, IC *first, Var *func, int64_t frame_size) {
   g.f = f;
   g.first = first;
@@ -246,7 +289,8 @@ void gen_code(FILE *f, IC *first, Var *func, int64_t frame_size) {
   addressing_prepass(g);
   scan_function(g);
   g.label_base = label_counter;
-  run_pass(g, true);
+  if (may_branch_short(g)) run_pass(g, true);
+  else g.cmp_rejected = last_compare_rejected(g);
   run_pass(g, false);
   gen_regs_changed[0] = g.changed[0];
   gen_regs_changed[1] = g.changed[1];

@@ -5,7 +5,9 @@
 // the sign words (the target option for N-flag compares restores the short
 // form, exact only while no difference overflows).
 // Branches use "jr" only where the first pass proved it reaches.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "machines/jrisc/gen_context.h"
@@ -251,21 +253,34 @@ static bool short_reaches(const GenContext &g, const IC *ic, int label) {
   return d >= -30 && d <= 30;
 }
 
-// Target of a workaround branch: the label, or the padding before it when
-// the jump and its target share a 256-byte block.
+// Target of a workaround branch made elsewhere than at the jump (a held
+// target, a table entry): the label, or the padding before it when the
+// jump and its target share a 256-byte block.
 static std::string corrected_target(const GenContext &g, int label, int jump_label) {
-  std::string t = "l" + std::to_string(label);
+  char buf[160];
   auto pad = g.pad_label.find(label);
-  if (!(g.wa & WA_ALIGN_LABELS) || pad == g.pad_label.end()) return t;
-  std::string s = "l" + std::to_string(g.start_label), n = "l" + std::to_string(jump_label);
-  std::string p = "l" + std::to_string(pad->second);
-  return t + "-((((" + n + "-" + s + ")&0xffffff00)==((" + t + "-" + s + ")&0xffffff00))*(" + t +
-         "-" + p + "))";
+  if (!(g.wa & WA_ALIGN_LABELS) || pad == g.pad_label.end()) {
+    snprintf(buf, sizeof buf, "l%d", label);
+  } else {
+    int s = g.start_label, p = pad->second, n = jump_label;
+    snprintf(buf, sizeof buf, "l%d-((((l%d-l%d)&0xffffff00)==((l%d-l%d)&0xffffff00))*(l%d-l%d))", label, n, s,
+             label, s, label, p);
+  }
+  return buf;
 }
 
+// The movei of a workaround branch's target: the label, or the padding
+// before it when the jump and its target share a 256-byte block.
 static void workaround_jump(GenContext &g, const char *cond, int label) {
   int n = new_label(g);
-  emit(g, "\tmovei\t%s,%s\n", corrected_target(g, label, n).c_str(), rname(R30));
+  auto pad = g.pad_label.find(label);
+  if (!(g.wa & WA_ALIGN_LABELS) || pad == g.pad_label.end()) {
+    emit(g, "\tmovei\tl%d,%s\n", label, rname(R30));
+  } else {
+    int s = g.start_label, p = pad->second;
+    emit(g, "\tmovei\tl%d-((((l%d-l%d)&0xffffff00)==((l%d-l%d)&0xffffff00))*(l%d-l%d)),%s\n", label, n, s,
+         label, s, label, p, rname(R30));
+  }
   emit(g, "\t.p2alignw 2,0xe400\n");
   if (g.wa & WA_ALIGN_LABELS) emit(g, "l%d:\n", n);
   emit(g, "\tjump\t%s,(%s)\n", cond, rname(R30));

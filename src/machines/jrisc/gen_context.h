@@ -97,6 +97,7 @@ struct GenContext {
   std::unordered_map<const IC *, int64_t> branch_pos;
   std::unordered_map<int, int> pad_label;  // label -> label before its padding
   std::vector<int> spilled;      // registers pushed on sp for this IC
+  bool spill_was_busy[MAXR + 1] = {};  // a spilled register held a value
   // Branch targets held in registers across loops (gen_targets.cpp).
   struct HeldTarget {
     int reg = 0;
@@ -127,7 +128,7 @@ struct GenContext {
   std::unordered_set<const IC *> post_dec_copy;           // t = x of x-- > 0: not made
   std::unordered_map<const IC *, const char *> post_dec_test;  // its test: the condition
   std::unordered_set<const IC *> post_inc_copy, post_inc_skip;  // t = p and p = p + c of *p++: not made there
-  std::unordered_map<const IC *, IC *> post_inc_add;           // the access through p -> the addition after it                                       // of registers read without a variable
+  std::unordered_map<const IC *, IC *> post_inc_add;           // the access through p -> the addition after it
 };
 
 // gen_target.cpp: the user error for floating-point arithmetic the back end

@@ -68,7 +68,8 @@ void store_wide(GenContext &g, int lo, int hi, const Operand &z) {
     if (dhi != hi) emit(g, "\tmove\t%s,%s\n", rname(hi), rname(dhi));
     return;
   }
-  int a = (lo != R30 && hi != R30) ? R30 : R28;
+  // The address goes in whichever code-generator register the value leaves.
+  int a = lo != R30 && hi != R30 ? R30 : lo != R28 && hi != R28 ? R28 : R29;
   if ((z.flags & (DREFOBJ | REGOBJ)) == (DREFOBJ | REGOBJ)) {
     emit(g, "\tstore\t%s,(%s)\n", rname(hi), rname(z.reg));
     emit(g, "\tmove\t%s,%s\n", rname(z.reg), rname(a));
@@ -211,10 +212,11 @@ void gen_wide_unary(GenContext &g, IC *ic) {
     store_wide(g, R28, R29, ic->z);
     return;
   }
-  int t = temp_register(g, ic, {R28, R29, R30});
-  emit(g, "\tmoveq\t0,%s\n\tmoveq\t0,%s\n", rname(R30), rname(t));
-  emit(g, "\tsub\t%s,%s\n\tsubc\t%s,%s\n", rname(R28), rname(R30), rname(R29), rname(t));
-  store_wide(g, R30, t, ic->z);
+  // neg leaves the borrow of 0 - low in C; moveq keeps the flags. No
+  // fourth register: the allocator may hold every other one over this IC.
+  emit(g, "\tneg\t%s\n\tmoveq\t0,%s\n", rname(R28), rname(R30));
+  emit(g, "\tsubc\t%s,%s\n", rname(R29), rname(R30));
+  store_wide(g, R28, R30, ic->z);
 }
 
 // The low word of a 64-bit operand into reg.

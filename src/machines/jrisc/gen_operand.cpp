@@ -254,9 +254,16 @@ bool ic_mentions(const IC *ic, int reg) {
          operand_mentions(ic->z, reg);
 }
 
-static bool borrowable(const GenContext &g, const IC *ic, int r, std::initializer_list<int> avoid) {
-  if (r >= R27 || r == g.t.sp || r == g.t.fp || r == g.frame_base) return false;
-  if (g.busy[r] || ic_mentions(ic, r)) return false;
+// A register the IC may take for itself: neither reserved for the frame and
+// the code generator's fixed uses, nor named by the IC, nor already lent.
+// A busy register (holding a value across the IC) qualifies only with
+// take_busy; the result registers never do, since SETRETURN and calls
+// write them without naming them.
+static bool borrowable(const GenContext &g, const IC *ic, int r, std::initializer_list<int> avoid,
+                       bool take_busy) {
+  if (r >= R27 || r == g.t.sp || r == g.t.fp || r == g.frame_base || g.t.reserved[r]) return false;
+  if ((g.busy[r] && !take_busy) || ic_mentions(ic, r)) return false;
+  if (g.busy[r] && (r == R0 || r == reg_r(1))) return false;
   for (int a : avoid)
     if (regs_overlap(a, r)) return false;
   for (int s : g.spilled)
@@ -266,20 +273,25 @@ static bool borrowable(const GenContext &g, const IC *ic, int r, std::initialize
 
 int temp_register(GenContext &g, const IC *ic, std::initializer_list<int> avoid) {
   for (int r = R0; r < R27; r++) {
-    if (g.t.scratch[r] && !g.t.reserved[r] && borrowable(g, ic, r, avoid)) {
+    if (g.t.scratch[r] && borrowable(g, ic, r, avoid, false)) {
       mark_changed(g, r);
       return r;
     }
   }
-  // No free scratch register: borrow one and give it back after the IC.
-  for (int r = R0; r < R27; r++) {
-    if (g.t.reserved[r] || !borrowable(g, ic, r, avoid)) continue;
-    g.busy[r] = true;
-    g.spilled.push_back(r);
-    mark_changed(g, g.t.sp);
-    emit(g, "\tsubqt\t4,%s\n", rname(g.t.sp));
-    emit(g, "\tstore\t%s,(%s)\n", rname(r), rname(g.t.sp));
-    return r;
+  // No free scratch register: borrow one and give it back after the IC,
+  // a free one first, else one that holds a value the IC does not touch
+  // (the register allocator may fill every register over an IC).
+  for (bool take_busy : {false, true}) {
+    for (int r = R0; r < R27; r++) {
+      if (!borrowable(g, ic, r, avoid, take_busy)) continue;
+      g.spill_was_busy[r] = g.busy[r];
+      g.busy[r] = true;
+      g.spilled.push_back(r);
+      mark_changed(g, g.t.sp);
+      emit(g, "\tsubqt\t4,%s\n", rname(g.t.sp));
+      emit(g, "\tstore\t%s,(%s)\n", rname(r), rname(g.t.sp));
+      return r;
+    }
   }
   ierror("machines/jrisc/machine");
   return R30;
@@ -290,7 +302,7 @@ void release_temps(GenContext &g) {
   while (!g.spilled.empty()) {
     int r = g.spilled.back();
     g.spilled.pop_back();
-    g.busy[r] = false;
+    g.busy[r] = g.spill_was_busy[r];
     emit(g, "\tload\t(%s),%s\n", rname(g.t.sp), rname(r));
     emit(g, "\taddqt\t4,%s\n", rname(g.t.sp));
   }

@@ -4,6 +4,7 @@
 // instruction before the branch. Needs only the text of the last lines;
 // keeps the flag-tracking state from line to line. Lines between
 // ";startinline" and ";endinline" are never changed.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,17 +57,30 @@ constexpr Mnemonic kMnemonics[] = {
     {"cmpq", IS_CMPQ},    {"jr", IS_JR},         {"jump", IS_JUMP},
 };
 
+// A mnemonic of up to eight characters as one number (the characters in
+// order from the low byte), so that a lookup compares integers; longer
+// text is no mnemonic of the table.
+constexpr uint64_t pack(std::string_view m) {
+  uint64_t k = 0;
+  for (size_t i = 0; i < m.size(); i++) k |= uint64_t{static_cast<unsigned char>(m[i])} << (8 * i);
+  return k;
+}
+
 // First-character dispatch: the table's entries grouped by their first
 // letter, so that a mnemonic is compared with a handful of names at most.
 struct MnemonicIndex {
-  unsigned char first[27] = {};  // entries of letter c: order[first[c]] .. order[first[c + 1] - 1]
-  unsigned char order[std::size(kMnemonics)] = {};
+  unsigned char first[27] = {};  // entries of letter c: key[first[c]] .. key[first[c + 1] - 1]
+  uint64_t key[std::size(kMnemonics)] = {};
+  unsigned bits[std::size(kMnemonics)] = {};
   MnemonicIndex() {
     int n = 0;
     for (int c = 0; c < 26; c++) {
       first[c] = static_cast<unsigned char>(n);
-      for (size_t i = 0; i < std::size(kMnemonics); i++)
-        if (kMnemonics[i].name[0] == 'a' + c) order[n++] = static_cast<unsigned char>(i);
+      for (const Mnemonic &e : kMnemonics)
+        if (e.name[0] == 'a' + c) {
+          key[n] = pack(e.name);
+          bits[n++] = e.bits;
+        }
     }
     first[26] = static_cast<unsigned char>(n);
   }
@@ -74,12 +88,11 @@ struct MnemonicIndex {
 const MnemonicIndex kIndex;
 
 unsigned mnemonic_bits(std::string_view m) {
-  if (m.empty() || m[0] < 'a' || m[0] > 'z') return 0;
+  if (m.empty() || m.size() > 8 || m[0] < 'a' || m[0] > 'z') return 0;
   int c = m[0] - 'a';
-  for (int k = kIndex.first[c]; k < kIndex.first[c + 1]; k++) {
-    const Mnemonic &e = kMnemonics[kIndex.order[k]];
-    if (m == e.name) return e.bits;
-  }
+  uint64_t k = pack(m);
+  for (int i = kIndex.first[c]; i < kIndex.first[c + 1]; i++)
+    if (kIndex.key[i] == k) return kIndex.bits[i];
   return 0;
 }
 
@@ -98,20 +111,37 @@ struct Insn {
   unsigned bits = 0;
 };
 
+// Which characters end each field of an instruction line: one table
+// lookup per character.
+enum FieldEnd : unsigned char { END_MNEMONIC = 1, END_OPERANDS = 2, END_COMMENT = 4 };
+struct FieldEnds {
+  unsigned char of[256] = {};
+  FieldEnds() {
+    of[0] = of['\n'] = END_MNEMONIC | END_OPERANDS | END_COMMENT;
+    of[static_cast<unsigned char>(' ')] = END_MNEMONIC | END_OPERANDS;
+    of[static_cast<unsigned char>('\t')] = END_MNEMONIC;
+  }
+};
+const FieldEnds kEnds;
+
+const char *field_end(const char *p, unsigned char end) {
+  while (!(kEnds.of[static_cast<unsigned char>(*p)] & end)) p++;
+  return p;
+}
+
 bool parse_insn(const char *line, Insn *out) {
   if (line[0] != '\t' || line[1] == '.') return false;
-  const char *p = line + 1;
-  const char *m = p;
-  while (*p && *p != '\t' && *p != ' ' && *p != '\n') p++;
+  const char *m = line + 1;
+  const char *p = field_end(m, END_MNEMONIC);
   out->mnemonic = std::string_view(m, p - m);
   if (out->mnemonic.empty()) return false;
   while (*p == '\t') p++;
   const char *o = p;
-  while (*p && *p != ' ' && *p != '\n') p++;
+  p = field_end(p, END_OPERANDS);
   out->operands = std::string_view(o, p - o);
   while (*p == ' ') p++;
   const char *c = p;
-  while (*p && *p != '\n') p++;
+  p = field_end(p, END_COMMENT);
   out->comment = std::string_view(c, p - c);
   out->bits = mnemonic_bits(out->mnemonic);
   return true;
