@@ -66,6 +66,8 @@ bool insert_libcalls(BasicBlock *first) {
       int t = ic->optype & NQ;
       bool word = t == INT || t == LONG;
       const char *name = word && candidate_code(ic->code) ? support_function(ic->code, ic->optype, ic->optype2) : nullptr;
+      if (ic->code == MULT && multiply_inline(ic->optype)) name = nullptr;
+      if (divide_inline(ic->code, ic->optype, &ic->q2)) name = nullptr;
       if (name && ic->z.flags) {
         if (debug_flags & 0x400) {
           printf("converting IC to libcall:\n");

@@ -130,17 +130,53 @@ bool word_type(const Type *t) {
   return word_code(c) || (c == ENUM && type_size(t) == 4);
 }
 
+// char and short temporaries that only carry a loaded value (or a
+// constant) to conversions and stores inside one block also get registers:
+// the load zero-extends, every conversion of a narrow register extends it
+// again, and a store writes only its low bytes.
+bool narrow_type(const Type *t) {
+  if (!t || (t->flags & VOLATILE)) return false;
+  int c = t->flags & NQ;
+  return c == CHAR || c == SHORT;
+}
+
 bool eligible_var(const Var *v) {
   if (!v || (v->storage_class != AUTO && v->storage_class != REGISTER)) return false;
   if (v->flags & VAR_ADDRESS_TAKEN) return false;
   if (v->const_operand.flags) return false;
-  return word_type(v->type);
+  return word_type(v->type) || narrow_type(v->type);
 }
 
-// Whether this access reads or writes the whole variable as one word.
+bool static_var(const Operand &o) {
+  return (o.flags & (VAROBJ | VARADR | DREFOBJ)) == VAROBJ && o.var &&
+         (o.var->storage_class == STATIC || o.var->storage_class == EXTERN);
+}
+
+// The uses a narrow candidate may have: written from memory or a constant,
+// read by a conversion or a store to memory.
+bool narrow_use(const IC *ic, const Operand *o) {
+  if (o == &ic->z && !(o->flags & DREFOBJ)) {
+    if (ic->code != ASSIGN && ic->code != CONVERT) return false;
+    const Operand &src = ic->q1;
+    return (src.flags & DREFOBJ) || (src.flags & CONSTOBJ) || static_var(src);
+  }
+  if (o != &ic->q1) return false;
+  if (ic->code == CONVERT) return true;
+  return ic->code == ASSIGN && ((ic->z.flags & DREFOBJ) || static_var(ic->z));
+}
+
+// Whether this access reads or writes the whole variable as one value of
+// its own type (a word; for a narrow temporary, one of its allowed uses).
 bool whole_word_access(const IC *ic, const Operand *o) {
   if (o->flags & (VARADR | REGOBJ | CONSTVAROBJ)) return false;
   if (o->value.vmax != 0) return false;
+  if (o->var && narrow_type(o->var->type)) {
+    if ((o->flags & DREFOBJ) || !narrow_use(ic, o)) return false;
+    int code = o->var->type->flags & NQ;
+    int t = operand_type(ic, o);
+    if ((t & NQ) != code) return false;
+    return ic->code != ASSIGN || ic->q2.value.vmax == type_size(o->var->type);
+  }
   if (o->flags & DREFOBJ) return true;  // reads the pointer held in it
   switch (ic->code) {
     case ASSIGN: return word_code(ic->optype) && ic->q2.value.vmax == 4;
@@ -677,6 +713,20 @@ int preferred_register(const Alloc &a, const Stretch &s, const std::vector<Occup
   return 0;
 }
 
+// Whether candidate x, a source of ic, can hand its register to ic's
+// result, the code generator combining the other operand into it: x is q1,
+// or q2 of a commutative operation.
+bool shares_register(const Alloc &a, const IC *ic, int x) {
+  if (x < 0) return false;
+  int q1 = variable_of(a, ic->q1), q2 = variable_of(a, ic->q2);
+  if (q1 == x) return q2 != x;
+  if (q2 != x || (ic->q2.flags & DREFOBJ)) return false;
+  switch (ic->code) {
+    case OR: case XOR: case AND: case ADD: case MULT: case ADDI2P: return true;
+    default: return false;
+  }
+}
+
 // The compiler's own temporaries (nameless, never live at the entry): they
 // get a register even when the assignment of variables is switched off, as
 // the front end's temporaries do without the optimizer.
@@ -689,23 +739,67 @@ void assign_stretches(Alloc &a, std::vector<Stretch> &st, bool temporaries_only)
   existing_occupancy(a, occ);
   const std::vector<Occupancy> existing = occ;
   std::vector<bool> dropped(a.ics.size(), false);
+  // With the assignment of variables off, only the compiler's temporaries.
+  auto wanted_here = [&](int c) { return !temporaries_only || compiler_temporary(a.cands[c], st[c]); };
+  // Chains: a value made from a source that dies there follows that source
+  // in one register, so the code generator combines in place (no move).
+  size_t nc = a.cands.size();
+  std::vector<int> prev_of(nc, -1), next_of(nc, -1);
+  for (size_t c = 0; c < nc; c++) {
+    const Stretch &s = st[c];
+    if (!a.cands[c].ok || s.to < 0 || s.entry || !wanted_here(static_cast<int>(c))) continue;
+    const IC *def = a.ics[s.from];
+    if (variable_of(a, def->z) != static_cast<int>(c) || (def->z.flags & DREFOBJ)) continue;
+    for (int y : {variable_of(a, def->q1), variable_of(a, def->q2)}) {
+      if (y < 0 || y == static_cast<int>(c) || !a.cands[y].ok || !wanted_here(y) || st[y].to != s.from ||
+          next_of[y] >= 0 || prev_of[c] >= 0 || st[y].call != s.call || !shares_register(a, def, y))
+        continue;
+      next_of[y] = static_cast<int>(c);
+      prev_of[c] = y;
+    }
+  }
+  std::vector<int> heads;
+  std::vector<int64_t> chain_weight(nc, 0);
+  for (size_t c = 0; c < nc; c++) {
+    if (!a.cands[c].ok || st[c].to < 0 || prev_of[c] >= 0 || !wanted_here(static_cast<int>(c))) continue;
+    heads.push_back(static_cast<int>(c));
+    for (int m = static_cast<int>(c); m >= 0; m = next_of[m]) chain_weight[c] += a.cands[m].weight;
+  }
+  std::stable_sort(heads.begin(), heads.end(),
+                   [&](int x, int y) { return chain_weight[x] > chain_weight[y]; });
   std::vector<int> order;
-  for (size_t c = 0; c < a.cands.size(); c++)
-    if (a.cands[c].ok && st[c].to >= 0 &&
-        (!temporaries_only || compiler_temporary(a.cands[c], st[c])))
-      order.push_back(static_cast<int>(c));
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int x, int y) { return a.cands[x].weight > a.cands[y].weight; });
+  for (int h : heads)
+    for (int m = h; m >= 0; m = next_of[m]) order.push_back(m);
+  // Registers that a stretch beginning or ending with a move would rather
+  // have (the move goes): others avoid them while they are still open.
+  std::vector<std::vector<int>> prefers(NREGS);
+  for (int c : order) {
+    int drop = 0;
+    int r = preferred_register(a, st[c], existing, &drop);
+    if (r) prefers[r].push_back(c);
+  }
+  auto wanted = [&](int r, int c) {
+    for (int o : prefers[r])
+      if (o != c && !a.cands[o].reg && st[o].from <= st[c].to && st[c].from <= st[o].to) return true;
+    return false;
+  };
+  // A register free over a whole chain, members after the first from their
+  // second IC.
+  auto chain_free = [&](int r, int head) {
+    for (int m = head; m >= 0; m = next_of[m])
+      if (!register_fits(r, st[m]) || !occ[r].free(st[m].from + (m != head), st[m].to)) return false;
+    return true;
+  };
   if (trace()) printf("assigning regs to function\n");
   for (int c : order) {
     Candidate &cd = a.cands[c];
     Stretch &s = st[c];
     int best = 0;
-    // A value made from q1 where q1 dies takes q1's register (no move).
-    IC *def = a.ics[s.from];
-    int y = s.entry ? -1 : variable_of(a, def->q1);
-    if (y >= 0 && y != c && a.cands[y].reg && st[y].to == s.from && !st[y].chained_out &&
-        variable_of(a, def->z) == c && !(def->z.flags & DREFOBJ) && variable_of(a, def->q2) != y) {
+    // A value made from an operand that dies there takes its register (no
+    // move), and the other way round: a value that dies making another gives
+    // it its register.
+    int y = prev_of[c];
+    if (y >= 0 && a.cands[y].reg) {
       int r = a.cands[y].reg;
       if (register_fits(r, s) && occ[r].free(s.from + 1, s.to) && cd.weight > 0) {
         best = r;
@@ -728,12 +822,16 @@ void assign_stretches(Alloc &a, std::vector<Stretch> &st, bool temporaries_only)
       }
     }
     if (!best) {
+      bool whole = false;  // best serves the whole chain
+      bool other = false;  // best is another stretch's preference
       for (int r = FIRST_GPR; r <= LAST_GPR; r++) {
         if (!register_fits(r, s) || !occ[r].free(s.from, s.to)) continue;
         int64_t cost = s.entry ? reg_load_cost(cd.var) : 0;
         if (!reg_scratch[r] && !task_priority) cost += 6;
         if (cd.weight <= cost) continue;
-        if (better(r, best, true)) best = r;
+        bool w = next_of[c] >= 0 && chain_free(r, c), o = wanted(r, c);
+        if (!best || (w && !whole) || (w == whole && o < other) || (w == whole && o == other && better(r, best, true)))
+          best = r, whole = w, other = o;
       }
       if (!best) continue;
       occ[best].take(s.from, s.to);
@@ -826,6 +924,11 @@ void allocate_registers(Var *fn, bool temporaries_only) {
     return;
   }
   liveness(a);
+  // Narrow temporaries live inside one block only.
+  for (const Block &b : a.blocks)
+    for (size_t c = 0; c < a.cands.size(); c++)
+      if (a.cands[c].ok && narrow_type(a.cands[c].var->type) && (b.in.has(static_cast<int>(c)) || b.out.has(static_cast<int>(c))))
+        a.cands[c].ok = false;
   loop_depths(a);
   estimate_savings(a);
   std::vector<Stretch> st = stretches(a);

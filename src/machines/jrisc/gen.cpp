@@ -39,6 +39,11 @@ int new_label(GenContext &) { return ++label_counter; }
 // Upper bound of the bytes one line of text assembles to.
 static int64_t line_bytes(const char *line, size_t len) {
   if (len < 2 || line[0] != '\t') return 0;  // labels, comments, markers
+  if (strncmp(line + 1, ".long", 5) == 0) {  // a table: 4 bytes a word
+    int64_t words = 1;
+    for (size_t i = 6; i < len; i++) words += line[i] == ',';
+    return 4 * words;
+  }
   if (line[1] == '.') {  // "\t.p2alignw N": at most 2^N - 2 bytes of padding
     if (strncmp(line + 1, ".p2alignw", 9) != 0) return 0;
     const char *p = line + 10;
@@ -152,6 +157,21 @@ static void gen_ic(GenContext &g, IC *ic) {
 }
 
 static void gen_one_ic(GenContext &g, IC *ic) {
+  auto chain = g.switch_at.find(ic);
+  if (chain != g.switch_at.end()) {
+    release_pending(g);
+    gen_switch(g, ic, chain->second);
+    return;
+  }
+  if (g.switch_skip.count(ic) || g.post_dec_copy.count(ic) || g.post_inc_copy.count(ic) ||
+      g.post_inc_skip.count(ic))
+    return;
+  auto post_dec = g.post_dec_test.find(ic);
+  if (post_dec != g.post_dec_test.end()) {
+    release_pending(g);
+    gen_post_decrement_test(g, ic, post_dec->second);
+    return;
+  }
   bool keeps_flags = is_branch(ic->code) || ic->code == ALLOCREG || ic->code == FREEREG || ic->code == NOP;
   if (!keeps_flags) g.cmp_ic = nullptr;
   switch (ic->code) {
@@ -160,6 +180,7 @@ static void gen_one_ic(GenContext &g, IC *ic) {
     case NOP: return;
     case LABEL:
       release_pending(g);
+      load_held_targets(g, ic);
       gen_label(g, ic->optype);
       return;
     case BEQ: case BNE: case BLT: case BGE: case BLE: case BGT: case BRA:
@@ -189,6 +210,11 @@ static void gen_one_ic(GenContext &g, IC *ic) {
     default: gen_fault(ic);
   }
   release_temps(g);
+  auto add = g.post_inc_add.find(ic);
+  if (add != g.post_inc_add.end()) {
+    gen_binary(g, add->second);
+    release_temps(g);
+  }
 }
 
 static void start_pass(GenContext &g, bool measuring) {
@@ -202,14 +228,24 @@ static void start_pass(GenContext &g, bool measuring) {
   g.cmp_ic = nullptr;
   g.changed[0] = g.changed[1] = 0;
   g.spilled.clear();
-  for (int r = 0; r <= MAXR; r++) g.busy[r] = false;
+  for (int r = 0; r <= MAXR; r++) g.busy[r] = false, g.sign_of[r] = 0;
   label_counter = g.label_base;
+  for (const IC *b : g.held_order) g.held_target[b].jump_label = new_label(g);
 }
 
 static void run_pass(GenContext &g, bool measuring) {
   start_pass(g, measuring);
   gen_prologue(g);
-  for (IC *ic = g.first; ic; ic = ic->next) gen_ic(g, ic);
+  for (IC *ic = g.first; ic; ic = ic->next) {
+    gen_ic(g, ic);
+    auto held = g.held_until.find(ic);
+    if (held != g.held_until.end())
+      for (int r : held->second) {
+        set_busy(g, r, false);
+        for (int v = 0; v <= MAXR; v++)
+          if (g.sign_of[v] == r) g.sign_of[v] = 0;
+      }
+  }
   gen_epilogue(g);
 }
 

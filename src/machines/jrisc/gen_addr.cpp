@@ -126,3 +126,49 @@ void addressing_prepass(GenContext &g) {
     if (use) fold(ic, c, use);
   }
 }
+
+// *p++: the copy t = p, p = p + c, then one load or store through t. The
+// access goes through p before the addition and the copy goes:
+// "loadb (p),x; addq 1,p" for "move p,t; addq 1,p; loadb (t),x".
+static IC *next_real(IC *ic) {
+  for (IC *p = ic->next; p; p = p->next)
+    if (p->code != ALLOCREG && p->code != FREEREG && p->code != NOP) return p;
+  return nullptr;
+}
+
+static bool word_reg(const Operand &o) { return is_reg(o) && !is_pair(o.reg) && !o.addr_mode; }
+
+void find_post_increments(GenContext &g) {
+  for (IC *a = g.first; a; a = a->next) {
+    if (a->code != ASSIGN || op_size(a->optype) != 4 || !word_reg(a->z) || !word_reg(a->q1) ||
+        a->z.reg == a->q1.reg || is_block_copy(a) || g.post_dec_copy.count(a))
+      continue;
+    int t = a->z.reg, p = a->q1.reg;
+    IC *b = next_real(a);
+    if (!b || (b->code != ADDI2P && b->code != SUBIFP) || op_size(b->optype) != 4 || !word_reg(b->z) ||
+        !word_reg(b->q1) || b->z.reg != p || b->q1.reg != p || !is_const(b->q2))
+      continue;
+    IC *x = next_real(b);
+    if (!x || (x->code != ASSIGN && x->code != CONVERT) || is_block_copy(x) || is_wide(x->optype)) continue;
+    for (IC *m = a->next; m != x; m = m->next)
+      if ((m->code == ALLOCREG || m->code == FREEREG) && (regs_overlap(m->q1.reg, p) || (m->code == FREEREG && regs_overlap(m->q1.reg, t))))
+        x = nullptr;
+    if (!x) continue;
+    // Exactly one operand goes through t; nothing else names t or p.
+    Operand *through = nullptr;
+    bool other = false;
+    for (Operand *o : {&x->q1, &x->z}) {
+      if (o->addr_mode) other = true;
+      if ((o->flags & (REGOBJ | DREFOBJ)) == (REGOBJ | DREFOBJ) && o->reg == t && !through) through = o;
+      else if (operand_mentions(*o, p)) other = true;
+      else if (operand_mentions(*o, t) && !(o == &x->z && is_reg(x->z))) other = true;
+    }
+    if (!through || other || operand_mentions(x->q2, t) || operand_mentions(x->q2, p)) continue;
+    bool overwrites_t = is_reg(x->z) && x->z.reg == t;
+    if (!overwrites_t && !reg_free_after(x, t)) continue;
+    g.post_inc_copy.insert(a);
+    g.post_inc_add[x] = b;
+    g.post_inc_skip.insert(b);
+    through->reg = p;  // the access now reads p before the addition
+  }
+}

@@ -132,7 +132,7 @@ void gen_convert(GenContext &g, IC *ic) {
   load_value(g, zreg, ic->q1, from);
   if (to_size > from_size || is_reg(ic->z)) {
     bool is_unsigned = (from & UNSIGNED) || (from & NQ) == BOOL;
-    if (!is_unsigned || from_reg) extend(g, zreg, from_size, is_unsigned);
+    if ((!is_unsigned || from_reg) && !g.zero_extended.count(ic)) extend(g, zreg, from_size, is_unsigned);
   }
   store_value(g, zreg, ic->z, to);
 }
@@ -149,6 +149,9 @@ static void commute_if_needed(IC *ic) {
   }
   if (is_reg(ic->z) && operand_mentions(ic->q2, ic->z.reg) && !operand_mentions(ic->q1, ic->z.reg))
     std::swap(ic->q1, ic->q2);
+  else if (ic->code == MULT && is_const(ic->q1) && !is_const(ic->q2) &&
+           !(is_reg(ic->z) && operand_mentions(ic->q2, ic->z.reg)))
+    std::swap(ic->q1, ic->q2);  // the factor as q2, for the constant forms
 }
 
 static bool is_shift(int code) { return code == LSHIFT || code == RSHIFT; }
@@ -211,6 +214,44 @@ static void emit_mult32(GenContext &g, const IC *ic, int b, int zreg) {
   emit(g, "\tmult\t%s,%s\n\tadd\t%s,%s\n", bn, a, n1, a);
 }
 
+// Multiplication by a constant: shifts and adds when the factor has at most
+// two bits (or is 2^k - 2^j), one 16-bit product pair when it fits 16 bits,
+// negated for a negative factor; false when neither fits.
+static bool emit_mult_const(GenContext &g, uint32_t c, int zreg) {
+  if (!cheap_multiplier(c)) return false;
+  const char *a = rname(zreg), *t = rname(R29);
+  if (c == 0) {
+    emit(g, "\tmoveq\t0,%s\n", a);
+    return true;
+  }
+  auto shift = [&](int k, const char *r) {
+    if (k > 0) emit(g, "\tshlq\t%d,%s\n", k, r);
+  };
+  for (bool negate : {false, true}) {
+    uint32_t m = negate ? 0u - c : c;
+    int j = __builtin_ctz(m);
+    uint32_t odd = m >> j;  // m = odd << j
+    if (odd == 0xFFFFFFFFu) continue;  // -1: negated 1
+    if ((odd & (odd - 1)) == 0 || ((odd - 1) & (odd - 2)) == 0 || ((odd + 1) & odd) == 0) {
+      shift(j, a);
+      if (odd != 1) {
+        bool minus = ((odd - 1) & (odd - 2)) != 0;  // odd = 2^k - 1
+        int k = __builtin_ctz(minus ? odd + 1 : odd - 1);
+        emit(g, "\tmove\t%s,%s\n", a, t);
+        shift(k, a);
+        emit(g, "\t%s\t%s,%s\n", minus ? "sub" : "add", t, a);
+      }
+      if (negate) emit(g, "\tneg\t%s\n", a);
+      return true;
+    }
+  }
+  // a*c = al*c + ((ah*c) << 16)
+  load_constant(g, R28, c);
+  emit(g, "\tmove\t%s,%s\n\tshrq\t16,%s\n\tmult\t%s,%s\n\tshlq\t16,%s\n", a, t, t, rname(R28), t, t);
+  emit(g, "\tmult\t%s,%s\n\tadd\t%s,%s\n", rname(R28), a, t, a);
+  return true;
+}
+
 // Unsigned remainder from the divider's remainder register: the register
 // holds the remainder when the quotient is odd, else remainder - divisor.
 static void emit_hw_remainder(GenContext &g, int divisor, int zreg) {
@@ -243,6 +284,37 @@ static void emit_signed_divmod(GenContext &g, const IC *ic, int b, int zreg) {
   emit(g, "\txor\t%s,%s\n\tsub\t%s,%s\n", s, z, s, z);
 }
 
+// Remainder by a constant c != 0 without the remainder register: x - (x / c) * c
+// on the magnitudes, the sign of x applied to a signed result. False when
+// the product would need the general multiplication.
+static bool emit_mod_const(GenContext &g, const IC *ic, int64_t c, int zreg) {
+  bool is_unsigned = ic->optype & UNSIGNED;
+  uint32_t m = is_unsigned ? static_cast<uint32_t>(c) : static_cast<uint32_t>(c < 0 ? -c : c);
+  if (m == 0 || !cheap_multiplier(m)) return false;
+  const char *z = rname(zreg);
+  if ((m & (m - 1)) == 0 && is_unsigned) {  // a mask
+    load_constant(g, R28, m - 1);
+    emit(g, "\tand\t%s,%s\n", rname(R28), z);
+    return true;
+  }
+  int q = temp_register(g, ic, {zreg, R28, R29, R30});
+  int mag = zreg;  // the dividend's magnitude
+  if (!is_unsigned) {
+    mag = temp_register(g, ic, {zreg, q, R28, R29, R30});
+    emit(g, "\tmove\t%s,%s\n\tabs\t%s\n", z, rname(mag), rname(mag));
+  }
+  load_constant(g, R28, m);
+  emit(g, "\tmove\t%s,%s\n\tdiv\t%s,%s\n\tor\t%s,%s\n", rname(mag), rname(q), rname(R28), rname(q),
+       rname(q), rname(q));
+  emit_mult_const(g, m, q);
+  emit(g, "\tsub\t%s,%s\n", rname(q), rname(mag));
+  if (!is_unsigned) {  // (r ^ s) - s with s the sign of x
+    emit(g, "\tsharq\t31,%s\n\txor\t%s,%s\n\tsub\t%s,%s\n\tmove\t%s,%s\n", z, z, rname(mag), z,
+         rname(mag), rname(mag), z);
+  }
+  return true;
+}
+
 static void emit_divmod(GenContext &g, const IC *ic, int b, int zreg) {
   if (!(ic->optype & UNSIGNED)) return emit_signed_divmod(g, ic, b, zreg);
   if (ic->code == MOD) return emit_hw_remainder(g, b, zreg);
@@ -272,6 +344,25 @@ void gen_binary(GenContext &g, IC *ic) {
   int64_t c = quick_constant(ic);
   if (c != 0) {
     emit_quick(g, ic, c, zreg);
+    store_value(g, zreg, ic->z, ic->optype);
+    return;
+  }
+  if (ic->code == MULT && op_size(ic->optype) == 4 && is_const(ic->q2) &&
+      emit_mult_const(g, static_cast<uint32_t>(const_value(ic->q2, ic->optype)), zreg)) {
+    store_value(g, zreg, ic->z, ic->optype);
+    return;
+  }
+  if (ic->code == MOD && op_size(ic->optype) == 4 && is_const(ic->q2) &&
+      emit_mod_const(g, ic, const_value(ic->q2, ic->optype), zreg)) {
+    store_value(g, zreg, ic->z, ic->optype);
+    return;
+  }
+  // index + address of a local: the frame base is added as it is.
+  int64_t local;
+  if ((ic->code == ADD || ic->code == ADDI2P) && op_size(ic->optype) == 4 && local_address(g, ic->q2, &local) &&
+      (opt_bits & 1)) {
+    emit(g, "\tadd\t%s,%s\n", rname(g.frame_base), rname(zreg));
+    emit_addsub(g, "add", local, zreg, R28);
     store_value(g, zreg, ic->z, ic->optype);
     return;
   }

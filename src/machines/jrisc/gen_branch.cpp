@@ -5,7 +5,9 @@
 // the sign words (the target option for N-flag compares restores the short
 // form, exact only while no difference overflows).
 // Branches use "jr" only where the first pass proved it reaches.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "machines/jrisc/gen_context.h"
@@ -92,8 +94,13 @@ static void signed_less(GenContext &g, const IC *ic, const Operand &a, const Ope
     load_value(g, rb, b, type);
   }
   const char *x = rname(R30), *y = rname(R29);
-  emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(ra), x, x);
-  if (is_const(b)) {
+  if (g.sign_of[ra])
+    emit(g, "\tmove\t%s,%s\n", rname(g.sign_of[ra]), x);
+  else
+    emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(ra), x, x);
+  if (rb && !quick && g.sign_of[rb]) {
+    y = rname(g.sign_of[rb]);
+  } else if (is_const(b)) {
     emit(g, "\tmoveq\t0,%s\n", y);
     if (const_value(b, type) < 0) emit(g, "\tnot\t%s\n", y);
   } else {
@@ -150,6 +157,12 @@ static void compare_for(GenContext &g, IC *ic, int branch) {
   }
   bool exact_short = is_unsigned_compare(type) || op_size(type) < 4 || g.t.n_flag_compares;
   if (exact_short) {
+    plain_compare(g, ic, branch, type);
+    return;
+  }
+  // Values whose difference cannot overflow compare in the short form.
+  uint8_t both = operand_class(g, ic->q1, type) & operand_class(g, ic->q2, type);
+  if (both && branch != BEQ && branch != BNE) {
     plain_compare(g, ic, branch, type);
     return;
   }
@@ -240,6 +253,22 @@ static bool short_reaches(const GenContext &g, const IC *ic, int label) {
   return d >= -30 && d <= 30;
 }
 
+// Target of a workaround branch made elsewhere than at the jump (a held
+// target, a table entry): the label, or the padding before it when the
+// jump and its target share a 256-byte block.
+static std::string corrected_target(const GenContext &g, int label, int jump_label) {
+  char buf[160];
+  auto pad = g.pad_label.find(label);
+  if (!(g.wa & WA_ALIGN_LABELS) || pad == g.pad_label.end()) {
+    snprintf(buf, sizeof buf, "l%d", label);
+  } else {
+    int s = g.start_label, p = pad->second, n = jump_label;
+    snprintf(buf, sizeof buf, "l%d-((((l%d-l%d)&0xffffff00)==((l%d-l%d)&0xffffff00))*(l%d-l%d))", label, n, s,
+             label, s, label, p);
+  }
+  return buf;
+}
+
 // The movei of a workaround branch's target: the label, or the padding
 // before it when the jump and its target share a 256-byte block.
 static void workaround_jump(GenContext &g, const char *cond, int label) {
@@ -259,7 +288,12 @@ static void workaround_jump(GenContext &g, const char *cond, int label) {
 
 static void emit_jump(GenContext &g, const IC *ic, const char *cond, int label) {
   if (g.measuring && ic) g.branch_pos[ic] = g.pos;
-  if (g.wa & WA_ALIGN_JUMPS) {
+  auto held = ic ? g.held_target.find(ic) : g.held_target.end();
+  if (held != g.held_target.end()) {
+    emit(g, "\t.p2alignw 2,0xe400\n");
+    if (g.wa & WA_ALIGN_LABELS) emit(g, "l%d:\n", held->second.jump_label);
+    emit(g, "\tjump\t%s,(%s)\n", cond, rname(held->second.reg));
+  } else if (g.wa & WA_ALIGN_JUMPS) {
     workaround_jump(g, cond, label);
   } else if (ic && short_reaches(g, ic, label)) {
     emit(g, "\tjr\t%s,l%d\n", cond, label);
@@ -284,8 +318,46 @@ void gen_branch(GenContext &g, IC *ic) {
   // The error for a floating-point compare is given; its branch has no flags.
   if (!cond && g.cmp_rejected) return;
   if (!cond) gen_fault(ic);
-  if (strcmp(cond, "f") == 0) return;
+  if (strcmp(cond, "f") == 0) {
+    // Never taken: no jump, but a target load before the loop names its label.
+    auto held = g.held_target.find(ic);
+    if (held != g.held_target.end() && (g.wa & WA_ALIGN_LABELS)) emit(g, "l%d:\n", held->second.jump_label);
+    return;
+  }
   emit_jump(g, ic, cond, ic->optype);
+}
+
+// The targets of the loop's held branches, loaded once before its first label.
+void load_held_targets(GenContext &g, const IC *label_ic) {
+  auto signs = g.sign_loads.find(label_ic);
+  if (signs != g.sign_loads.end())
+    for (auto [r, s] : signs->second) {
+      emit(g, "\tmove\t%s,%s\n\tsharq\t31,%s\n", rname(r), rname(s), rname(s));
+      mark_changed(g, s);
+      g.busy[s] = true;
+      g.sign_of[r] = s;
+    }
+  auto loads = g.target_loads.find(label_ic);
+  if (loads == g.target_loads.end()) return;
+  for (const IC *b : loads->second) {
+    const GenContext::HeldTarget &h = g.held_target[b];
+    emit(g, "\tmovei\t%s,%s\n", corrected_target(g, h.label, h.jump_label).c_str(), rname(h.reg));
+    mark_changed(g, h.reg);
+    g.busy[h.reg] = true;
+  }
+}
+
+// A branch made by the code generator itself (no IC of its own): the long
+// form, or the target held for `ic`.
+void emit_branch(GenContext &g, const IC *ic, const char *cond, int label) {
+  if (!g.held_target.count(ic)) ic = nullptr;
+  emit_jump(g, ic, cond, label);
+}
+
+void emit_delay_slot(GenContext &g) { delay_slot(g); }
+
+std::string branch_target(const GenContext &g, int label, int jump_label) {
+  return corrected_target(g, label, jump_label);
 }
 
 void gen_label(GenContext &g, int label) {
@@ -297,4 +369,66 @@ void gen_label(GenContext &g, int label) {
   if (g.measuring) g.label_pos[label] = g.pos;
   emit(g, "l%d:\n", label);
   if (g.wa & WA_ALIGN_LABELS) emit(g, "\tnop\n");
+}
+
+// x-- > 0 and its kind: the copy t = x, x = x - 1, a test of t and one
+// branch. The subtraction's flags already tell: old x > 0 (signed) is new
+// x >= 0 (x - 1 does not overflow where x-- is defined), old x == 0 is a
+// borrow. The copy goes; the test only names the condition.
+namespace {
+
+const IC *next_real(const IC *ic) {
+  for (const IC *p = ic->next; p; p = p->next)
+    if (p->code != ALLOCREG && p->code != FREEREG && p->code != NOP) return p;
+  return nullptr;
+}
+
+bool word_reg(const Operand &o) { return is_reg(o) && !is_pair(o.reg); }
+
+}  // namespace
+
+void find_post_decrements(GenContext &g) {
+  for (const IC *a = g.first; a; a = a->next) {
+    if (a->code != ASSIGN || op_size(a->optype) != 4 || !word_reg(a->z) || !word_reg(a->q1) ||
+        a->z.reg == a->q1.reg || is_block_copy(a))
+      continue;
+    int t = a->z.reg, x = a->q1.reg;
+    const IC *b = next_real(a);
+    if (!b || (b->code != SUB && b->code != ADD) || op_size(b->optype) != 4 || !word_reg(b->z) ||
+        !word_reg(b->q1) || b->z.reg != x || b->q1.reg != x || !is_const(b->q2))
+      continue;
+    int64_t step = const_value(b->q2, b->optype);
+    if (!(b->code == SUB ? step == 1 : step == -1)) continue;
+    const IC *c = next_real(b);
+    if (!c || op_size(c->optype) != 4 || !word_reg(c->q1) || c->q1.reg != t) continue;
+    if (!(c->code == TEST || (c->code == COMPARE && is_const(c->q2) && const_value(c->q2, c->optype) == 0)))
+      continue;
+    // Nothing else reads t, and exactly one conditional branch reads the flags.
+    bool clean = true;
+    for (const IC *p = a->next; p != c; p = p->next)
+      if ((p->code == ALLOCREG || p->code == FREEREG) && regs_overlap(p->q1.reg, t)) clean = false;
+    if (!clean || !reg_free_after(c, t)) continue;
+    int branch = next_cond_branch(c), branches = 0;
+    for (const IC *p = c->next; p && (is_branch(p->code) || p->code == ALLOCREG || p->code == FREEREG || p->code == NOP); p = p->next)
+      branches += is_cond_branch(p->code);
+    if (branches != 1) continue;
+    bool is_signed = !is_unsigned_compare(c->optype);
+    const char *cond = nullptr;
+    switch (branch) {
+      case BGT: cond = is_signed ? "pl" : "hs"; break;
+      case BLE: cond = is_signed ? "mi" : "lo"; break;
+      case BEQ: cond = "lo"; break;
+      case BNE: cond = "hs"; break;
+      default: break;
+    }
+    if (!cond) continue;
+    g.post_dec_copy.insert(a);
+    g.post_dec_test[c] = cond;
+  }
+}
+
+void gen_post_decrement_test(GenContext &g, const IC *c, const char *cond) {
+  g.cmp_rejected = false;
+  g.cmp_ic = nullptr;
+  set_flags_mode(g, c->optype, CondMode::only, next_cond_branch(c), cond);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "main.h"
@@ -97,6 +98,37 @@ struct GenContext {
   std::unordered_map<int, int> pad_label;  // label -> label before its padding
   std::vector<int> spilled;      // registers pushed on sp for this IC
   bool spill_was_busy[MAXR + 1] = {};  // a spilled register held a value
+  // Branch targets held in registers across loops (gen_targets.cpp).
+  struct HeldTarget {
+    int reg = 0;
+    int label = 0;       // the branch's target
+    int jump_label = 0;  // numbered at the start of each pass
+  };
+  std::unordered_map<const IC *, HeldTarget> held_target;                 // branch -> register
+  std::vector<const IC *> held_order;                                     // those branches in list order
+  std::unordered_map<const IC *, std::vector<const IC *>> target_loads;   // loop's first label -> branches
+  std::unordered_map<const IC *, std::vector<int>> held_until;            // loop's last IC -> registers
+  std::unordered_map<const IC *, std::vector<std::pair<int, int>>> sign_loads;  // loop's first label -> (value, sign word)
+  int sign_of[MAXR + 1] = {};                                             // register holding a value's sign word, while held
+  std::unordered_map<const Var *, uint8_t> value_class;                   // VC_ bits (gen_ranges.cpp)
+  uint8_t reg_class[MAXR + 1] = {};
+  bool reg_const_known[MAXR + 1] = {};  // registers read without a variable: every write is reg_const
+  uint32_t reg_const[MAXR + 1] = {};
+  // Switch chains dispatched through a table (gen_switch.cpp).
+  struct SwitchChain {
+    int reg = 0;               // the tested register
+    int64_t lo = 0;            // smallest case
+    std::vector<int> labels;   // per value from lo: case label, 0 for none
+    int after = 0, table = 0, jump_label = 0;
+    const IC *last = nullptr;  // the chain's last branch
+  };
+  std::unordered_map<const IC *, SwitchChain> switch_at;  // first test of a chain
+  std::unordered_set<const IC *> switch_skip;             // its tests and branches
+  std::unordered_set<const IC *> zero_extended;           // narrow loads only compared for equality
+  std::unordered_set<const IC *> post_dec_copy;           // t = x of x-- > 0: not made
+  std::unordered_map<const IC *, const char *> post_dec_test;  // its test: the condition
+  std::unordered_set<const IC *> post_inc_copy, post_inc_skip;  // t = p and p = p + c of *p++: not made there
+  std::unordered_map<const IC *, IC *> post_inc_add;           // the access through p -> the addition after it
 };
 
 // gen_target.cpp: the user error for floating-point arithmetic the back end
@@ -120,6 +152,7 @@ int op_size(int type);                             // scalar size by type code
 void load_constant(GenContext &g, int reg, uint64_t value);
 void emit_addsub(GenContext &g, const char *op, int64_t n, int reg, int scratch);
 void load_address(GenContext &g, int reg, const Operand &o);
+bool local_address(const GenContext &g, const Operand &o, int64_t *offset);
 std::string mem_ref(GenContext &g, const Operand &o, int64_t extra, int size, int scratch);
 void load_value(GenContext &g, int reg, const Operand &o, int size);
 void store_value(GenContext &g, int reg, const Operand &z, int size);
@@ -132,12 +165,28 @@ bool operand_mentions(const Operand &o, int reg);  // as a value, a pointer or a
 bool ic_mentions(const IC *ic, int reg);
 bool regs_overlap(int a, int b);
 
+// gen_ranges.cpp: what a local int always holds, for the signed compares.
+constexpr uint8_t VC_NONNEG = 1;  // 0 .. 2^31-1
+constexpr uint8_t VC_HALF = 2;    // -2^30 .. 2^30-1
+void find_value_classes(GenContext &g);
+uint8_t operand_class(const GenContext &g, const Operand &o, int type);
+void find_narrow_equalities(GenContext &g);
+
+// gen_switch.cpp
+void find_switch_chains(GenContext &g);
+void gen_switch(GenContext &g, const IC *first, const GenContext::SwitchChain &c);
+
+// gen_targets.cpp
+void hold_loop_targets(GenContext &g);
+
 // gen_addr.cpp
 void addressing_prepass(GenContext &g);
+void find_post_increments(GenContext &g);
 bool reg_free_after(const IC *ic, int reg);
 
 // gen_frame.cpp
 void scan_function(GenContext &g);
+bool ic_needs_routine(const IC *ic);  // a 64-bit operation done by a support routine
 void gen_prologue(GenContext &g);
 void gen_epilogue(GenContext &g);
 
@@ -167,6 +216,12 @@ void gen_test(GenContext &g, IC *ic);
 void gen_compare(GenContext &g, IC *ic);
 void gen_branch(GenContext &g, IC *ic);
 void gen_label(GenContext &g, int label);
+void load_held_targets(GenContext &g, const IC *label_ic);
+void find_post_decrements(GenContext &g);
+void gen_post_decrement_test(GenContext &g, const IC *c, const char *cond);
+void emit_branch(GenContext &g, const IC *ic, const char *cond, int label);  // ic: whose held target
+void emit_delay_slot(GenContext &g);
+std::string branch_target(const GenContext &g, int label, int jump_label);  // with the correction
 int next_cond_branch(const IC *ic);
 
 // gen_call.cpp

@@ -44,7 +44,7 @@ static void note_call(GenContext &g, const IC *ic) {
     g.calls_allocvla = true;
 }
 
-static bool needs_support_routine(const IC *ic) {
+bool ic_needs_routine(const IC *ic) {
   if (!is_wide(ic->optype) || is_float_code(ic->optype)) return false;
   switch (ic->code) {
     case MULT: case DIV: case MOD: return true;
@@ -84,7 +84,7 @@ static void number_pad_labels(GenContext &g) {
 void scan_function(GenContext &g) {
   for (IC *ic = g.first; ic; ic = ic->next) {
     if (ic->code == CALL) note_call(g, ic);
-    if (needs_support_routine(ic)) g.needs_r27 = true;
+    if (ic_needs_routine(ic)) g.needs_r27 = true;
     if (ic->code == ALLOCREG || ic->code == FREEREG) {
       note_used(g, ic->q1.reg);
       continue;
@@ -95,6 +95,9 @@ void scan_function(GenContext &g) {
     note_operand(g, ic->z);
   }
   choose_frame_base(g);
+  find_switch_chains(g);
+  if (opt_bits & 1) find_narrow_equalities(g), find_post_decrements(g), find_post_increments(g);
+  hold_loop_targets(g);
   choose_saved(g);
   number_pad_labels(g);
   if (g.wa & WA_ALIGN_LABELS) g.start_label = new_label(g);

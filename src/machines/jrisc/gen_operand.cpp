@@ -120,6 +120,15 @@ std::string symbol_of(const GenContext &g, const Var *v, int64_t offset) {
   return s;
 }
 
+// The frame offset of a local whose address the operand is; false for
+// anything else.
+bool local_address(const GenContext &g, const Operand &o, int64_t *offset) {
+  if ((o.flags & (VAROBJ | VARADR | REGOBJ | DREFOBJ)) != (VAROBJ | VARADR) || !o.var) return false;
+  if (is_static_storage(o.var)) return false;
+  *offset = frame_offset(g, o.var, o.value.vmax);
+  return true;
+}
+
 void load_address(GenContext &g, int reg, const Operand &o) {
   if (is_reg(o)) {
     if (o.reg != reg) emit(g, "\tmove\t%s,%s\n", rname(o.reg), rname(reg));

@@ -196,6 +196,16 @@ bool conversion_needs_code(int from, int to);
 bool narrow_operation(int code, int type);
 // Name of the support function doing `code` on `type`, or none.
 const char *support_function(int code, int type, int type2);
+// The code generator makes a word-sized multiplication inline from the 16x16
+// multiplier: the optimizer keeps MULT instead of calling the routine.
+bool multiply_inline(int type);
+// Likewise a division or remainder of word-sized integers by a constant
+// other than 0 (the divider and the multiplier, no routine).
+bool divide_inline(int code, int type, const Operand *divisor);
+// A constant factor the code generator multiplies by with shifts and adds,
+// or with one 16-bit product pair: better left a constant than held in a
+// register.
+bool cheap_multiplier(uint32_t c);
 bool may_trap(const IC *ic);
 // Estimated cycles saved by keeping operand o of ic in register reg.
 int reg_savings(const IC *ic, int reg, const Operand *o);

@@ -78,6 +78,33 @@ const char *support_function(int code, int type, int) {
   return nullptr;
 }
 
+bool multiply_inline(int type) {
+  int t = type & NQ;
+  return t >= CHAR && t <= LONG;
+}
+
+bool divide_inline(int code, int type, const Operand *divisor) {
+  if ((code != DIV && code != MOD) || !multiply_inline(type)) return false;
+  if ((divisor->flags & (CONSTOBJ | DREFOBJ | VAROBJ)) != CONSTOBJ) return false;
+  load_const(&divisor->value, type);
+  uint64_t v = (type & UNSIGNED) ? max_uint_value : static_cast<uint64_t>(max_int_value);
+  return (v & 0xFFFFFFFFu) != 0;
+}
+
+// Powers of two, sums and differences of two, their negations, and 16-bit
+// factors (two products and a shift).
+bool cheap_multiplier(uint32_t c) {
+  if (c <= 0xFFFF) return true;
+  for (uint32_t m : {c, 0u - c}) {
+    uint32_t low = m & (0u - m);  // lowest set bit
+    uint32_t rest = m - low;
+    if ((rest & (rest - 1)) == 0) return true;  // at most two bits
+    uint32_t q = m / low + 1;                    // m = low * (2^k - 1)?
+    if ((q & (q - 1)) == 0) return true;
+  }
+  return false;
+}
+
 bool may_trap(const IC *ic) {
   if ((ic->q1.flags | ic->q2.flags | ic->z.flags) & DREFOBJ) return true;
   if (ic->code == DIV || ic->code == MOD) return !(ic->q2.flags & CONSTOBJ);

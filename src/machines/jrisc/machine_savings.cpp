@@ -87,6 +87,11 @@ Saving estimate(const IC *ic, int reg, const Operand *o) {
   if (is_const_var(o)) {
     if (o->var->const_operand.flags & VARADR) return {4, 2};
     if (immediate_serves(ic, o)) return {0, 0};
+    int64_t f;
+    if (ic->code == MULT && o == &ic->q2 && integer_of(o, ic->optype, &f) &&
+        cheap_multiplier(static_cast<uint32_t>(f)))
+      return {0, 0};  // shifts and adds, or a 16-bit product pair
+    if (ic->code == MOD && o == &ic->q2) return {0, 0};  // a known divisor is expanded inline
     if (ic->code == ASSIGN && o == &ic->q1) return assigned_constant(ic);
   }
   bool base_reg = reg == gpr(14) || reg == gpr(15);
