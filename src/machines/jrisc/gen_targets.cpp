@@ -53,15 +53,6 @@ void hold_loop_targets(GenContext &g) {
   }
   std::vector<int> calls(n + 1, 0);  // calls (and support routines) before position i
   for (int i = 0; i < n; i++) calls[i + 1] = calls[i] + (ics[i]->code == CALL || ic_needs_routine(ics[i]));
-  // Positions that name each register, for "is it touched in [a, b]".
-  std::vector<std::vector<int>> named(R27);
-  for (int i = 0; i < n; i++)
-    for (int r = reg_r(2); r < R27; r++)
-      if (ic_mentions(ics[i], r)) named[r].push_back(i);
-  auto touched = [&](int r, int a, int b) {
-    auto it = std::lower_bound(named[r].begin(), named[r].end(), a);
-    return it != named[r].end() && *it <= b;
-  };
   // Loops with a single entry: the last branch back to each label closes
   // it, nothing outside jumps into it, and the code before falls into it.
   std::vector<Loop> loops;
@@ -82,6 +73,15 @@ void hold_loop_targets(GenContext &g) {
     if (single) loops.push_back({head, end});
   }
   if (loops.empty()) return;
+  // Positions that name each register, for "is it touched in [a, b]".
+  std::vector<std::vector<int>> named(R27);
+  for (int i = 0; i < n; i++)
+    for (int r = reg_r(2); r < R27; r++)
+      if (ic_mentions(ics[i], r)) named[r].push_back(i);
+  auto touched = [&](int r, int a, int b) {
+    auto it = std::lower_bound(named[r].begin(), named[r].end(), a);
+    return it != named[r].end() && *it <= b;
+  };
   // Busy registers at each loop's head, from the ALLOCREG/FREEREG marks.
   std::map<int, uint64_t> busy_at;
   for (const Loop &l : loops) busy_at[l.head] = 0;
