@@ -479,15 +479,33 @@ void hold_in_registers(Alloc &a) {
 }
 
 // Intervals in list order over which each register is taken.
+// An empty interval (from > to) takes nothing: a chained value read
+// nowhere after its defining IC holds the register only there, and
+// recording it once overwrote the interval of another stretch beginning
+// at the next IC, so that register was handed out twice. A taken
+// interval absorbs any it meets, keeping the intervals disjoint, which
+// free() relies on.
 struct Occupancy {
-  std::map<int, int> taken;  // start -> end, disjoint
+  std::map<int, int> taken;  // start -> end, disjoint, never empty
   bool free(int from, int to) const {
+    if (from > to) return true;
     auto it = taken.upper_bound(to);
     if (it == taken.begin()) return true;
     --it;
     return it->second < from;
   }
-  void take(int from, int to) { taken[from] = to; }
+  void take(int from, int to) {
+    if (from > to) return;
+    auto it = taken.upper_bound(to);
+    while (it != taken.begin()) {
+      --it;
+      if (it->second < from) break;
+      from = std::min(from, it->first);
+      to = std::max(to, it->second);
+      it = taken.erase(it);
+    }
+    taken[from] = to;
+  }
 };
 
 // The stretch of the list over which a candidate must keep its register:
