@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core_test_util.h"
+#include "ic_builder.h"
 #include "main.h"
 #include "opt/opt.h"
 
@@ -29,28 +30,10 @@ class OptAnalysis : public CoreTest {
 
   Var *local(const char *name) { return add_var(name, new_type(INT), AUTO, nullptr); }
 
-  static Operand var(Var *v) {
-    Operand o{};
-    o.flags = VAROBJ;
-    o.var = v;
-    return o;
-  }
-  static Operand num(int v) {
-    Operand o{};
-    o.flags = CONSTOBJ;
-    o.value.vint = v;
-    return o;
-  }
+  static Operand var(Var *v) { return ic_builder::var(v); }
+  static Operand num(int v) { return ic_builder::num(v); }
   IC *emit(int code, int optype, Operand q1 = {}, Operand q2 = {}, Operand z = {}) {
-    IC *ic = new_ic();
-    ic->code = code;
-    ic->optype = optype;
-    ic->q1 = q1;
-    ic->q2 = q2;
-    ic->z = z;
-    if (code == ASSIGN) ic->q2.value.vmax = 4;
-    insert_ic(last_ic, ic);
-    return ic;
+    return ic_builder::append(code, optype, q1, q2, z);
   }
   void label(int n) { emit(LABEL, n); }
   void branch(int code, int n) { emit(code, n); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core_test_util.h"
+#include "ic_builder.h"
 #include "main.h"
 #include "opt/opt.h"
 
@@ -19,34 +20,10 @@ class InsertLoads : public CoreTest {
   Var *local(const char *name, Type *t) { return add_var(name, t, AUTO, nullptr); }
   Var *global(const char *name, Type *t) { return add_var(name, t, EXTERN, nullptr); }
 
-  static Operand var(Var *v) {
-    Operand o{};
-    o.flags = VAROBJ;
-    o.var = v;
-    return o;
-  }
-  static Operand deref(Var *p, int dtype = POINTER) {
-    Operand o = var(p);
-    o.flags |= DREFOBJ;
-    o.dtype = dtype;
-    return o;
-  }
-  static Operand num(int v) {
-    Operand o{};
-    o.flags = CONSTOBJ;
-    o.value.vint = v;
-    return o;
-  }
-  void emit(int code, int optype, Operand q1, Operand q2, Operand z) {
-    IC *ic = new_ic();
-    ic->code = code;
-    ic->optype = optype;
-    ic->q1 = q1;
-    ic->q2 = q2;
-    ic->z = z;
-    if (code == ASSIGN || code == PUSH) ic->q2.value.vmax = 4;
-    insert_ic(last_ic, ic);
-  }
+  static Operand var(Var *v) { return ic_builder::var(v); }
+  static Operand deref(Var *p, int dtype = POINTER) { return ic_builder::deref(p, dtype); }
+  static Operand num(int v) { return ic_builder::num(v); }
+  void emit(int code, int optype, Operand q1, Operand q2, Operand z) { ic_builder::append(code, optype, q1, q2, z); }
 
   // The list as printed, with the addresses of nameless variables numbered.
   static std::string listing() {
