@@ -172,7 +172,7 @@ TEST_F(Report, TableShape) {
   EXPECT_STREQ(messages[158].text, "internal error %d in line %d of file %s !!");
   EXPECT_EQ(messages[158].flags, 0x19u);
   EXPECT_STREQ(messages[372].text, "suspicious tarn option -O=%d - do you mean tarnd -O%d ?");
-  EXPECT_STREQ(messages[374].text, "specification of output file required");
+  EXPECT_STREQ(messages[374].text, "an output file must be named");
   EXPECT_EQ(messages[374].flags, 0x111u);
   for (int i = MSG_COUNT; i < MSG_STATIC_ASSERT; i++) {
     uint32_t f = messages[i].flags;
