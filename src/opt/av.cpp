@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_HEAP = 0x4000;
 
 bool in_range(long i) { return i >= 0 && static_cast<size_t>(i) < var_count; }

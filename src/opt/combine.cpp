@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 // The type a store of `code` combines into (0 none).
 int wider_code(int code) {

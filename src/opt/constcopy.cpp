@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 bool local_var(const Var *v) { return v->storage_class == AUTO || v->storage_class == REGISTER; }
 

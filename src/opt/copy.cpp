@@ -28,7 +28,6 @@ size_t csize;
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_DEFS = 0x800;
 constexpr int TYPE_MASK = 0xC5FF;
 

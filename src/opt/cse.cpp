@@ -32,7 +32,6 @@ bool expressions_repeat;
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_HEAP = 0x4000;
 
 bool trace() { return debug_flags & DEBUG_OPT; }

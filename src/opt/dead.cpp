@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 // An IC whose only effect is the store into its plain destination.
 bool removable(const IC *ic) {

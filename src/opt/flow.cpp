@@ -19,12 +19,17 @@
 int block_count;
 int return_label;
 int pass_changed;
+
+void trace_ic(const char *what, const IC *ic) {
+  if (!(debug_flags & DEBUG_OPT)) return;
+  printf("%s", what);
+  print_ic(stdout, ic);
+}
 int lowest_label;
 int flowgraph_print_mode = -2;  // -2: ask on standard input
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_HEAP = 0x4000;
 
 bool trace() { return debug_flags & DEBUG_OPT; }

@@ -23,18 +23,11 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 // Bound on the rebuild-and-sweep iterations: a cycle of branches that only
 // branch to each other must not keep the optimizer busy forever.
 constexpr int MAX_ITERATIONS = 1000;
 
 bool trace() { return debug_flags & DEBUG_OPT; }
-
-void trace_ic(const char *what, const IC *ic) {
-  if (!trace()) return;
-  printf("%s", what);
-  print_ic(stdout, ic);
-}
 
 void changed() { pass_changed = 1; }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 bool memory_operand(const Operand &o) {
   if (!(o.flags & VAROBJ) || (o.flags & (VARADR | REGOBJ | CONSTVAROBJ)) || !o.var) return false;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 bool trace() { return debug_flags & DEBUG_OPT; }
 

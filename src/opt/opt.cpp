@@ -26,7 +26,6 @@ bool task_priority;
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_DEFS = 0x800;
 
 constexpr long OPT_REGS = 0x1, OPT_ON = 0x2, OPT_CSE = 0x4, OPT_CONST = 0x8, OPT_DEAD = 0x10,

@@ -163,6 +163,11 @@ void free_alias(BasicBlock *first);
 // The caller rebuilds the graph after any change.
 int propagate_block_constants(BasicBlock *b, bool global);
 // A VOLATILE type, an array of one or an aggregate with a volatile member.
+// The -debug bit of the optimizer's trace; trace_ic prints an IC after
+// `what` when it is on.
+constexpr long DEBUG_OPT = 0x400;
+void trace_ic(const char *what, const IC *ic);
+
 bool type_is_volatile(const Type *t);
 // An access to volatile memory: through a pointer to volatile, or a
 // volatile object not held in a register.

@@ -34,15 +34,8 @@ long peephole_ic_count;
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 bool trace() { return debug_flags & DEBUG_OPT; }
-
-void trace_ic(const char *text, const IC *ic) {
-  if (!trace()) return;
-  printf("%s", text);
-  print_ic(stdout, ic);
-}
 
 int code_of(int t) { return t & NQ; }
 bool integer_type(int t) { return code_of(t) >= CHAR && code_of(t) <= LLONG; }

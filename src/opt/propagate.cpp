@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_PROP = 0x800;
 constexpr long DEBUG_CUR = 0x1000;
 constexpr long OPT_INLINE = 0x1000;
@@ -443,12 +442,6 @@ int compare_constants(const IC *ic) {
   if (is_float_code(t)) return a.f < b.f ? -1 : a.f > b.f ? 1 : 0;
   if (type_code(t) == POINTER || (t & UNSIGNED)) return a.u < b.u ? -1 : a.u > b.u ? 1 : 0;
   return a.s < b.s ? -1 : a.s > b.s ? 1 : 0;
-}
-
-void trace_ic(const char *text, const IC *ic) {
-  if (!trace()) return;
-  printf("%s", text);
-  print_ic(stdout, ic);
 }
 
 // Deletes ic from its block (from the bare list when there is no graph).

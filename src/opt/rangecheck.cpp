@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 bool plain_const(const Operand &o) { return (o.flags & (CONSTOBJ | DREFOBJ | VAROBJ)) == CONSTOBJ; }
 

@@ -24,7 +24,6 @@ BitSet **var_defs;
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_DEFS = 0x800;
 constexpr long DEBUG_HEAP = 0x4000;
 

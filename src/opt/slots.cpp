@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr long DEBUG_OPT = 0x400;
 
 struct Local {
   Var *var;

@@ -28,7 +28,6 @@ namespace {
 
 std::vector<Var *> numbered;
 
-constexpr long DEBUG_OPT = 0x400;
 constexpr long DEBUG_HEAP = 0x4000;
 
 bool trace() { return debug_flags & (DEBUG_OPT | DEBUG_HEAP); }
